@@ -1,0 +1,120 @@
+// Pocket Arena: the window game, the headless runner and the content check.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "GameComponents.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Validate.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/prefs/SqlitePrefs.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/runner/Headless.h"
+#include "platform/runner/Runner.h"
+#include "platform/system/SystemServices.h"
+
+namespace {
+
+std::string DefaultContent() {
+    // Next to the executable's source tree when built; overridable for installs.
+    if (const char* env = std::getenv("POCKET_ARENA_CONTENT")) return env;
+    return POCKET_CONTENT_DIR;
+}
+
+std::unique_ptr<platform::Prefs> OpenProfile(const std::string& path) {
+    auto opened = platform::SqlitePrefs::Open(path);
+    if (!opened.message.empty()) std::cerr << opened.message << "\n";
+    return std::move(opened.store);
+}
+
+int RunScript(const std::string& script, const std::string& content, uint32_t seed, const std::string& profile,
+              const std::string& screenshots) {
+    platform::ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    std::unique_ptr<platform::Prefs> prefs;
+    if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
+    else prefs = OpenProfile(profile);
+    platform::Headless game(registry, content, std::move(prefs), seed);
+    platform::Runner runner(*game.engine, std::cout, std::cerr);
+    runner.SetFixedSystem(game.system.get());
+    runner.SetInput(&game.input);
+    (void)screenshots;
+    if (script == "-") return runner.Run(std::cin);
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "cannot read the script " << script << "\n";
+        return 2;
+    }
+    return runner.Run(in);
+}
+
+int Validate(const std::string& content) {
+    platform::ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    auto problems = platform::ValidateContent(registry, content);
+    for (auto& p : problems) std::cerr << p << "\n";
+    if (problems.empty()) std::cout << "content is valid\n";
+    return problems.empty() ? 0 : 1;
+}
+
+int Play(const std::string& content, const std::string& scene, const std::string& profile) {
+    platform::ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    platform::Content data(content);
+    auto prefs = OpenProfile(profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile);
+    platform::Engine engine(registry, data, *prefs, static_cast<uint32_t>(std::random_device{}()));
+    engine.SetLogEnabled(false);
+    platform::Input input;
+    platform::RealSystem system(engine);
+    engine.Provide<platform::SystemServices>(&system);
+    engine.Provide<platform::Input>(&input);
+    engine.AddSystem(&input);
+    platform::SdlWindow window("Pocket Arena", 1280, 720);
+    std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
+    auto problems = engine.LoadSceneNow(first);
+    if (engine.SceneName() != first) {
+        std::cerr << "cannot start: the scene \"" << first << "\" does not exist\n";
+        return 1;
+    }
+    window.Run(engine, input);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Pocket Arena: a side-view arena fighting game"};
+    std::string content = DefaultContent();
+    std::string scene, profile;
+    bool offline = false;
+    app.add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--scene", scene, "start in this scene instead of the first one");
+    app.add_option("--profile", profile, "the saved profile file");
+    app.add_flag("--offline", offline, "play without signing in to game services");
+
+    auto* run = app.add_subcommand("run", "run a test script headless");
+    std::string script, screenshots;
+    uint32_t seed = 1;
+    run->add_option("script", script, "the script file, or - for standard input")->required();
+    run->add_option("--seed", seed, "the random seed");
+    run->add_option("--profile", profile, "a profile file (in memory when not given)");
+    run->add_option("--screenshots", screenshots, "folder for screenshots");
+    run->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+
+    auto* validate = app.add_subcommand("validate", "check every scene and template");
+    validate->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+
+    CLI11_PARSE(app, argc, argv);
+    try {
+        if (*run) return RunScript(script, content, seed, profile, screenshots);
+        if (*validate) return Validate(content);
+        return Play(content, scene, profile);
+    } catch (const std::exception& e) {
+        std::cerr << "pocket-arena: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,157 @@
+#include "platform/engine/Content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+Content::Content(std::string root) : root_(std::move(root)) {}
+
+std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
+    std::string shown = "content/" + relative;
+    std::ifstream in(fs::path(root_) / relative, std::ios::binary);
+    if (!in) {
+        error = shown + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    try {
+        return Json::parse(buf.str());
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        error = shown + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
+        return std::nullopt;
+    }
+}
+
+const Json& Content::Settings() {
+    if (!settings_) {
+        std::string error;
+        if (fs::exists(fs::path(root_) / "settings.json")) {
+            auto j = ReadFile("settings.json", error);
+            if (!j) problems_.push_back(error);
+            else if (!j->is_object()) problems_.push_back("content/settings.json: expected an object");
+            settings_ = j && j->is_object() ? *j : Json::object();
+        } else {
+            settings_ = Json::object();
+        }
+    }
+    return *settings_;
+}
+
+bool Content::HasScene(const std::string& name) const {
+    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+           fs::is_regular_file(fs::path(root_) / "scenes" / (name + ".json"));
+}
+
+bool Content::HasTemplate(const std::string& name) const {
+    return !name.empty() && name.find("..") == std::string::npos &&
+           fs::is_regular_file(fs::path(root_) / "templates" / (name + ".json"));
+}
+
+std::vector<std::string> Content::ListJson(const std::string& folder) const {
+    std::vector<std::string> names;
+    fs::path dir = fs::path(root_) / folder;
+    if (!fs::is_directory(dir)) return names;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::string rel = fs::relative(e.path(), dir).replace_extension().generic_string();
+        names.push_back(rel);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Content::SceneNames() const { return ListJson("scenes"); }
+std::vector<std::string> Content::TemplateNames() const { return ListJson("templates"); }
+
+const Json* Content::Template(const std::string& name, std::string& error) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return &it->second;
+    if (!HasTemplate(name)) {
+        error = "no template named \"" + name + "\"";
+        return nullptr;
+    }
+    auto j = ReadFile("templates/" + name + ".json", error);
+    if (!j) return nullptr;
+    return &templates_.emplace(name, std::move(*j)).first->second;
+}
+
+const Json* Content::Tuning(const std::string& reference, std::string& error) {
+    auto slash = reference.find('/');
+    std::string file = reference.substr(0, slash);
+    std::string pointer = slash == std::string::npos ? "" : reference.substr(slash);
+    auto it = tuning_.find(file);
+    if (it == tuning_.end()) {
+        if (file.empty() || file.find("..") != std::string::npos) {
+            error = "bad tuning reference \"" + reference + "\"";
+            return nullptr;
+        }
+        auto j = ReadFile("tuning/" + file + ".json", error);
+        if (!j) return nullptr;
+        it = tuning_.emplace(file, std::move(*j)).first;
+    }
+    try {
+        const Json& v = it->second.at(Json::json_pointer(pointer));
+        return &v;
+    } catch (const std::exception&) {
+        error = "tuning value \"" + reference + "\" does not exist";
+        return nullptr;
+    }
+}
+
+void Content::LoadNames() {
+    if (namesLoaded_) return;
+    namesLoaded_ = true;
+    for (auto& file : ListJson("sprites")) {
+        std::string error;
+        auto j = ReadFile("sprites/" + file + ".json", error);
+        if (!j) {
+            problems_.push_back(error);
+            continue;
+        }
+        if (!j->contains("sprites") || !(*j)["sprites"].is_object()) {
+            problems_.push_back("content/sprites/" + file + ".json: sprites: expected an object of sprite recipes");
+            continue;
+        }
+        for (auto& [name, recipe] : (*j)["sprites"].items()) sprites_.insert(name);
+    }
+    if (fs::exists(fs::path(root_) / "sounds.json")) {
+        std::string error;
+        auto j = ReadFile("sounds.json", error);
+        if (!j) problems_.push_back(error);
+        else if (j->contains("sounds") && (*j)["sounds"].is_object())
+            for (auto& [name, recipe] : (*j)["sounds"].items()) sounds_.insert(name);
+    }
+    const Json& s = Settings();
+    if (s.contains("layers") && s["layers"].is_array())
+        for (auto& l : s["layers"])
+            if (l.is_string()) layers_.push_back(l.get<std::string>());
+    if (layers_.empty()) layers_.push_back("Default");
+}
+
+const std::set<std::string>& Content::SpriteNames() {
+    LoadNames();
+    return sprites_;
+}
+const std::set<std::string>& Content::SoundNames() {
+    LoadNames();
+    return sounds_;
+}
+const std::vector<std::string>& Content::LayerNames() {
+    LoadNames();
+    return layers_;
+}
+int Content::LayerIndex(const std::string& name) {
+    auto& l = LayerNames();
+    auto it = std::find(l.begin(), l.end(), name);
+    return it == l.end() ? -1 : static_cast<int>(it - l.begin());
+}
+
+}  // namespace platform

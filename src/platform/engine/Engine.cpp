@@ -1,0 +1,537 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/engine/FieldTraits.h"
+#include "platform/engine/SceneBuilder.h"
+
+namespace platform {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-7;
+
+// Problems of a call by name become a Fault naming them.
+class CallContext : public LoadContext {
+public:
+    explicit CallContext(Engine& e) : engine_(e) {}
+    Engine& GetEngine() override { return engine_; }
+    void Error(const std::string& path, const std::string& message) override {
+        if (!problem_.empty()) return;
+        problem_ = path.empty() ? message : path + ": " + message;
+    }
+    void Defer(const void*, std::function<void()> resolve) override { resolve(); }
+    void CancelDeferred(const void*) override {}
+    Object* ResolveObject(const std::string& ref, const std::string& path) override {
+        if (Object* o = engine_.FindAny(ref)) return o;
+        Error(path, "no object named \"" + ref + "\"");
+        return nullptr;
+    }
+    void ThrowIfFailed() const {
+        if (!problem_.empty()) throw Fault(problem_);
+    }
+
+private:
+    Engine& engine_;
+    std::string problem_;
+};
+}  // namespace
+
+Engine::Engine(ComponentRegistry& registry, Content& content, Prefs& prefs, uint32_t seed)
+    : registry_(registry), content_(content), prefs_(prefs), random_(seed) {}
+
+Engine::~Engine() {
+    // Components may look at the engine while they are removed.
+    for (auto& r : roots_) NotifyRemoved(*r);
+    roots_.clear();
+}
+
+// ---- objects ----
+
+Object& Engine::BuildObject(const std::string& name, Object* parent) {
+    auto obj = std::make_unique<Object>(*this, name);
+    Object& ref = *obj;
+    ref.parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(obj));
+    else roots_.push_back(std::move(obj));
+    return ref;
+}
+
+Object& Engine::CreateObject(const std::string& name, Object* parent) {
+    Object& o = BuildObject(name, parent);
+    WakeTree(o);
+    return o;
+}
+
+Component& Engine::AddComponent(Object& object, const ComponentType& type) {
+    std::unique_ptr<Component> c = type.create();
+    c->object_ = &object;
+    c->type_ = &type;
+    c->id_ = nextId_++;
+    c->handle_ = std::make_shared<ComponentHandle>();
+    c->handle_->component = c.get();
+    Component& ref = *c;
+    object.components_.push_back(std::move(c));
+    // Components added to a live, shown object wake at once; scene data wakes later.
+    if (object.born_ && object.ActiveInHierarchy()) {
+        ref.woken_ = true;
+        Guard(Where(ref, "OnWake"), [&] { ref.OnWake(); });
+        pendingStart_.push_back(ref.handle_);
+        UpdateActivation(ref);
+    }
+    return ref;
+}
+
+void Engine::WakeTree(Object& root) {
+    std::function<void(Object&)> bear = [&](Object& o) {
+        o.born_ = true;
+        for (auto& child : o.children_) bear(*child);
+    };
+    bear(root);
+    if (!root.ActiveInHierarchy()) return;
+    // Every component wakes before any of them is told it is active.
+    std::vector<Component*> woke;
+    std::function<void(Object&)> wake = [&](Object& o) {
+        if (!o.active_ || o.destroyed_) return;
+        for (auto& c : o.components_) {
+            if (c->woken_) continue;
+            c->woken_ = true;
+            woke.push_back(c.get());
+        }
+        for (auto& child : o.children_) wake(*child);
+    };
+    wake(root);
+    std::vector<std::shared_ptr<ComponentHandle>> handles;
+    for (Component* c : woke) handles.push_back(c->handle_);
+    for (auto& h : handles)
+        if (h->component) Guard(Where(*h->component, "OnWake"), [&] { h->component->OnWake(); });
+    for (auto& h : handles) {
+        if (!h->component) continue;
+        pendingStart_.push_back(h);
+        UpdateActivation(*h->component);
+    }
+}
+
+void Engine::UpdateActivation(Component& c) {
+    bool now = c.IsActive();
+    if (now == c.activeNow_) return;
+    c.activeNow_ = now;
+    if (now) Guard(Where(c, "OnActivated"), [&] { c.OnActivated(); });
+    else Guard(Where(c, "OnDeactivated"), [&] { c.OnDeactivated(); });
+}
+
+void Engine::UpdateActivationTree(Object& root) {
+    for (auto& c : root.components_) UpdateActivation(*c);
+    for (auto& child : root.children_) UpdateActivationTree(*child);
+}
+
+void Engine::OnActiveChanged(Object& object) {
+    if (!object.born_) return;  // scene data is still being read
+    if (object.ActiveInHierarchy()) WakeTree(object);
+    UpdateActivationTree(object);
+}
+
+Object& Engine::Create(const TemplateRef& templ, const glm::vec3& position, const glm::quat& rotation) {
+    if (templ.Empty()) throw Fault("template reference is empty");
+    if (!content_.HasTemplate(templ.name)) throw Fault("template " + templ.name + " is missing");
+    SceneBuilder builder(*this);
+    Object* root = builder.BuildTemplate(templ.name, nullptr, "template " + templ.name);
+    if (!root) throw Fault("template " + templ.name + " could not be built");
+    root->SetLocalPosition(position);
+    root->SetLocalRotation(rotation);
+    builder.Finish();
+    for (auto& e : builder.Errors()) ReportFault(e);
+    WakeTree(*root);
+    return *root;
+}
+
+Object& Engine::CreateResource(const std::string& name, const glm::vec3& position, const glm::quat& rotation) {
+    if (!content_.HasTemplate(name)) throw Fault("resource " + name + " is missing");
+    return Create(TemplateRef{name}, position, rotation);
+}
+
+void Engine::Destroy(Object& object, double delay) {
+    if (delay > 0) {
+        Timer t;
+        t.destroyTarget = ObjectRef(&object);
+        AddTimer(Time() + delay, std::move(t));
+        return;
+    }
+    if (object.destroyed_) return;
+    std::function<void(Object&)> mark = [&](Object& o) {
+        o.destroyed_ = true;
+        for (auto& c : o.children_) mark(*c);
+    };
+    mark(object);
+    UpdateActivationTree(object);
+    pendingDestroy_.push_back(ObjectRef(&object));
+}
+
+void Engine::Keep(Object& object) {
+    if (object.parent_) SetParent(object, nullptr);
+    object.kept_ = true;
+}
+
+void Engine::SetParent(Object& object, Object* parent) {
+    if (object.parent_ == parent) return;
+    for (Object* p = parent; p; p = p->parent_)
+        if (p == &object) throw Fault("object " + object.Name() + " cannot become its own descendant");
+    glm::vec3 pos = object.Position();
+    glm::quat rot = object.Rotation();
+    auto& from = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
+    std::unique_ptr<Object> owned = std::move(*it);
+    from.erase(it);
+    object.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(owned));
+    object.SetPosition(pos);
+    object.SetRotation(rot);
+    UpdateActivationTree(object);
+}
+
+void Engine::NotifyRemoved(Object& object) {
+    for (auto& c : object.components_) {
+        Component& comp = *c;
+        if (comp.activeNow_) {
+            comp.activeNow_ = false;
+            Guard(Where(comp, "OnDeactivated"), [&] { comp.OnDeactivated(); });
+        }
+        if (comp.woken_) Guard(Where(comp, "OnRemoved"), [&] { comp.OnRemoved(); });
+    }
+    for (auto& child : object.children_) NotifyRemoved(*child);
+}
+
+void Engine::RemoveObjectNow(Object& object) {
+    object.destroyed_ = true;
+    NotifyRemoved(object);
+    auto& from = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != from.end()) from.erase(it);  // frees the subtree; handles go empty
+}
+
+void Engine::RemoveDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<ObjectRef> batch;
+        batch.swap(pendingDestroy_);
+        for (auto& r : batch)
+            if (Object* o = r.Get()) RemoveObjectNow(*o);
+    }
+}
+
+// ---- finding ----
+
+void Engine::ForEachObject(const std::function<void(Object&)>& f) const {
+    std::function<void(Object&)> visit = [&](Object& o) {
+        f(o);
+        for (auto& c : o.children_) visit(*c);
+    };
+    for (auto& r : roots_) visit(*r);
+}
+
+namespace {
+// Depth-first search in scene order that stops at the first match.
+template <class Pred>
+Object* FindFirst(const std::vector<std::unique_ptr<Object>>& list, Pred pred, bool activeOnly) {
+    for (auto& o : list) {
+        if (activeOnly && !o->ActiveSelf()) continue;
+        if (pred(*o)) return o.get();
+        if (Object* f = FindFirst(o->Children(), pred, activeOnly)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+ObjectRef Engine::FindByName(const std::string& name) const {
+    Object* o = FindFirst(roots_, [&](Object& x) { return x.Name() == name && !x.Destroyed(); }, true);
+    return o ? ObjectRef(o) : ObjectRef::Missing("object " + name + " not found");
+}
+
+Object* Engine::FindAny(const std::string& nameOrPath) const {
+    if (nameOrPath.find('/') != std::string::npos) {
+        auto slash = nameOrPath.find('/');
+        std::string root = nameOrPath.substr(0, slash);
+        for (auto& r : roots_)
+            if (r->Name() == root)
+                if (Object* o = r->FindChild(nameOrPath.substr(slash + 1))) return o;
+        return nullptr;
+    }
+    return FindFirst(roots_, [&](Object& x) { return x.Name() == nameOrPath; }, false);
+}
+
+ObjectRef Engine::FindWithTag(const std::string& tag) const {
+    Object* o = FindFirst(roots_, [&](Object& x) { return x.Tag() == tag && !x.Destroyed(); }, true);
+    return o ? ObjectRef(o) : ObjectRef::Missing("no object tagged " + tag);
+}
+
+std::vector<Object*> Engine::FindAllWithTag(const std::string& tag) const {
+    std::vector<Object*> found;
+    ForEachObject([&](Object& o) {
+        if (o.Tag() == tag && o.ActiveInHierarchy() && !o.Destroyed()) found.push_back(&o);
+    });
+    return found;
+}
+
+int Engine::CountTag(const std::string& tag) const { return static_cast<int>(FindAllWithTag(tag).size()); }
+
+Object* Engine::MainCamera() const {
+    Object* o = FindFirst(roots_, [](Object& x) { return x.Tag() == "MainCamera" && !x.Destroyed(); }, true);
+    return o;
+}
+
+// ---- scenes ----
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name.empty() ? sceneName_ : name; }
+
+std::vector<std::string> Engine::LoadSceneNow(const std::string& name) {
+    std::vector<std::string> problems;
+    DoLoadScene(name, problems);
+    return problems;
+}
+
+void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problems) {
+    const std::string& name = nameCopy;  // the pending name is cleared below
+    pendingScene_.clear();
+    if (!content_.HasScene(name)) {
+        ReportFault("scene " + name + " is missing");
+        problems.push_back("scene \"" + name + "\" does not exist");
+        return;
+    }
+    std::string error;
+    auto data = content_.ReadFile("scenes/" + name + ".json", error);
+    if (!data) {
+        ReportFault(error);
+        problems.push_back(error);
+        return;
+    }
+    // Everything but the kept objects goes; pending removals are carried out first.
+    RemoveDestroyed();
+    std::vector<Object*> doomed;
+    for (auto& r : roots_)
+        if (!r->kept_) doomed.push_back(r.get());
+    for (Object* o : doomed) RemoveObjectNow(*o);
+    std::erase_if(pendingStart_, [](auto& h) { return !h->component; });
+
+    sceneName_ = name;
+    Log("scene-load " + name);
+    SceneBuilder builder(*this);
+    builder.BuildScene(*data, "content/scenes/" + name + ".json");
+    builder.Finish();
+    for (auto& e : builder.Errors()) {
+        ReportFault(e);
+        problems.push_back(e);
+    }
+    for (Object* o : builder.Roots()) WakeTree(*o);
+}
+
+// ---- timed calls ----
+
+void Engine::AddTimer(double due, Timer t) { timers_.emplace(TimerKey{due, timerSeq_++}, std::move(t)); }
+
+void Engine::Schedule(Component& c, const std::string& operation, double delay, double period) {
+    if (!c.Type().FindOperation(operation))
+        throw Fault("operation " + operation + " of " + c.TypeName() + " does not exist");
+    Timer t;
+    t.component = c.handle_;
+    t.operation = operation;
+    t.period = period < 0 ? -1 : std::max(period, static_cast<double>(kFixedStep) / 4);
+    AddTimer(Time() + std::max(0.0, delay), std::move(t));
+}
+
+void Engine::CancelScheduled(Component& c, const std::string& operation) {
+    std::erase_if(timers_, [&](auto& kv) {
+        return kv.second.component && kv.second.component->component == &c &&
+               (operation.empty() || kv.second.operation == operation);
+    });
+}
+
+bool Engine::IsScheduled(const Component& c, const std::string& operation) const {
+    return std::any_of(timers_.begin(), timers_.end(), [&](auto& kv) {
+        return kv.second.component && kv.second.component->component == &c &&
+               (operation.empty() || kv.second.operation == operation);
+    });
+}
+
+void Engine::RunTimers() {
+    double now = scaledTime_;
+    while (!timers_.empty()) {
+        auto it = timers_.begin();
+        if (it->first.first > now + kTimeEpsilon) break;
+        double due = it->first.first;
+        Timer t = std::move(it->second);
+        timers_.erase(it);
+        if (t.destroyTarget) {
+            Destroy(*t.destroyTarget);
+            continue;
+        }
+        Component* c = t.component ? t.component->component : nullptr;
+        if (!c || c->GetObject().Destroyed()) continue;  // died with its object
+        Guard(Where(*c, t.operation.c_str()), [&] { CallOperation(*c, t.operation); });
+        if (t.period > 0 && t.component->component && !t.component->component->GetObject().Destroyed())
+            AddTimer(due + t.period, std::move(t));
+    }
+}
+
+void Engine::CallOperation(Component& c, const std::string& operation, const std::vector<Json>& args) {
+    const OperationInfo* op = c.Type().FindOperation(operation);
+    if (!op) throw Fault("operation " + operation + " of " + c.TypeName() + " does not exist");
+    CallContext ctx(*this);
+    op->call(c, args, ReadArgs{ctx, "", nullptr});
+    ctx.ThrowIfFailed();
+}
+
+void Engine::Invoke(const Call& call) {
+    Object& target = *call.target;
+    Component* c = target.FindComponent(call.component);
+    if (!c) throw Fault("component " + call.component + " missing on object " + target.Name());
+    CallOperation(*c, call.operation, call.args);
+}
+
+// ---- faults and the log ----
+
+std::string Engine::Where(const Component& c, const char* hook) const {
+    return c.TypeName() + "." + hook + " on " + c.GetObject().Name();
+}
+
+void Engine::Guard(const std::string& where, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Fault& e) {
+        ReportFault(where + ": " + e.what());
+    } catch (const std::exception& e) {
+        ReportFault(where + ": unexpected error: " + e.what());
+    }
+}
+
+void Engine::ReportFault(const std::string& what) {
+    ++faultCount_;
+    std::fprintf(stderr, "fault: %s\n", what.c_str());
+    Log("fault " + what);
+}
+
+void Engine::Log(const std::string& line) {
+    if (logEnabled_) events_.push_back(line);
+}
+
+std::vector<std::string> Engine::TakeEvents() {
+    std::vector<std::string> out;
+    out.swap(events_);
+    return out;
+}
+
+// ---- delivery ----
+
+void Engine::SendReport(Object& to, Report kind, const Contact& contact) {
+    static const char* names[] = {"OnContactBegin", "OnContactEnd", "OnTriggerBegin", "OnTriggerStay", "OnTriggerEnd"};
+    std::vector<std::shared_ptr<ComponentHandle>> targets;
+    for (auto& c : to.components_)
+        if (c->IsActive() || kind == Report::ContactEnd || kind == Report::TriggerEnd) targets.push_back(c->handle_);
+    for (auto& h : targets) {
+        Component* c = h->component;
+        if (!c || !c->woken_) continue;
+        Guard(Where(*c, names[static_cast<int>(kind)]), [&] {
+            switch (kind) {
+                case Report::ContactBegin: c->OnContactBegin(contact); break;
+                case Report::ContactEnd: c->OnContactEnd(contact); break;
+                case Report::TriggerBegin: c->OnTriggerBegin(contact); break;
+                case Report::TriggerStay: c->OnTriggerStay(contact); break;
+                case Report::TriggerEnd: c->OnTriggerEnd(contact); break;
+            }
+        });
+    }
+}
+
+void Engine::SendPointer(Object& to, bool down, const PointerEvent& event) {
+    std::vector<std::shared_ptr<ComponentHandle>> targets;
+    for (auto& c : to.components_)
+        if (c->IsActive()) targets.push_back(c->handle_);
+    for (auto& h : targets) {
+        Component* c = h->component;
+        if (!c || !c->IsActive()) continue;
+        Guard(Where(*c, down ? "OnPointerDown" : "OnPointerUp"), [&] {
+            if (down) c->OnPointerDown(event);
+            else c->OnPointerUp(event);
+        });
+    }
+}
+
+// ---- the frame ----
+
+std::vector<Component*> Engine::ActiveComponents() const {
+    std::vector<Component*> list;
+    std::function<void(Object&)> visit = [&](Object& o) {
+        if (!o.active_ || o.destroyed_) return;
+        for (auto& c : o.components_)
+            if (c->enabled_ && c->started_) list.push_back(c.get());
+        for (auto& child : o.children_) visit(*child);
+    };
+    for (auto& r : roots_) visit(*r);
+    return list;
+}
+
+void Engine::RunStarts() {
+    // Starts may wake more components; those start in a later frame.
+    std::vector<std::shared_ptr<ComponentHandle>> waiting;
+    std::vector<std::shared_ptr<ComponentHandle>> batch;
+    batch.swap(pendingStart_);
+    for (auto& h : batch) {
+        Component* c = h->component;
+        if (!c || c->started_) continue;
+        if (!c->IsActive()) {
+            waiting.push_back(h);
+            continue;
+        }
+        c->started_ = true;
+        Guard(Where(*c, "OnStart"), [&] { c->OnStart(); });
+    }
+    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(waiting);
+}
+
+void Engine::RunFixedSteps() {
+    while (accumulator_ + kTimeEpsilon >= kFixedStep) {
+        accumulator_ -= kFixedStep;
+        fixedTime_ += kFixedStep;
+        inFixedStep_ = true;
+        for (Component* c : ActiveComponents())
+            if (c->IsActive()) Guard(Where(*c, "OnFixedStep"), [&] { c->OnFixedStep(); });
+        for (System* s : systems_) s->FixedStep(kFixedStep);
+        inFixedStep_ = false;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::Frame(double realDeltaTime) {
+    ++frameCount_;
+    unscaledTime_ += realDeltaTime;
+    frameDeltaTime_ = static_cast<float>(realDeltaTime * timeScale_);
+    scaledTime_ += realDeltaTime * timeScale_;
+    accumulator_ += realDeltaTime * timeScale_;
+
+    for (System* s : systems_) s->BeginFrame(realDeltaTime);                    // 1
+    if (!pendingScene_.empty()) {                                                // 2
+        std::vector<std::string> problems;
+        DoLoadScene(pendingScene_, problems);
+    }
+    RunStarts();                                                                 // 3
+    RunFixedSteps();                                                             // 4
+    for (Component* c : ActiveComponents())                                      // 5
+        if (c->IsActive()) Guard(Where(*c, "OnFrame"), [&] { c->OnFrame(); });
+    RunTimers();                                                                 // 6
+    RemoveDestroyed();                                                           // 7
+    for (System* s : systems_) s->EndFrame();
+    for (System* s : systems_) s->Draw();                                        // 8
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    std::vector<std::shared_ptr<ComponentHandle>> all;
+    ForEachObject([&](Object& o) {
+        for (auto& c : o.components_)
+            if (c->woken_) all.push_back(c->handle_);
+    });
+    for (auto& h : all)
+        if (h->component) Guard(Where(*h->component, "OnQuit"), [&] { h->component->OnQuit(); });
+}
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Content.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/System.h"
+#include "platform/engine/Types.h"
+
+namespace platform {
+
+class Prefs;
+
+// The engine instance: the current scene's objects, time, timed calls, random numbers,
+// the event log and the platform services. Passed to everything that needs it; there
+// is no global engine.
+class Engine {
+public:
+    static constexpr float kFixedStep = 0.02f;  // seconds of scaled time per physics step
+
+    Engine(ComponentRegistry& registry, Content& content, Prefs& prefs, uint32_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    ComponentRegistry& Registry() { return registry_; }
+    Content& GetContent() { return content_; }
+    Prefs& GetPrefs() { return prefs_; }
+    Random& Rand() { return random_; }
+
+    // Platform services by type, provided by the application.
+    template <class T>
+    void Provide(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* Find() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T& Service() const {
+        if (T* s = Find<T>()) return *s;
+        throw Fault("service " + DemangledTypeName(typeid(T)) + " is not available");
+    }
+    void AddSystem(System* system) { systems_.push_back(system); }
+    const std::vector<System*>& Systems() const { return systems_; }
+
+    // Scenes. LoadScene takes effect at the start of the next frame.
+    void LoadScene(const std::string& name);
+    void ReloadScene() { LoadScene(sceneName_); }
+    // Loads at once: objects exist and have woken. Returns the problems met (the scene
+    // is loaded as far as it could be).
+    std::vector<std::string> LoadSceneNow(const std::string& name);
+    const std::string& SceneName() const { return sceneName_; }
+    const std::string& PendingScene() const { return pendingScene_; }
+
+    // Objects.
+    Object& CreateObject(const std::string& name, Object* parent = nullptr);
+    Component& AddComponent(Object& object, const ComponentType& type);
+    template <class C>
+    C& AddComponent(Object& object) {
+        const ComponentType* type = registry_.Find<C>();
+        if (!type) throw Fault("component " + ComponentTypeName<C>() + " is not registered");
+        return static_cast<C&>(AddComponent(object, *type));
+    }
+    // A copy of a template at a world position and rotation, woken at once.
+    Object& Create(const TemplateRef& templ, const glm::vec3& position, const glm::quat& rotation);
+    // A named resource (a template looked up by name).
+    Object& CreateResource(const std::string& name, const glm::vec3& position, const glm::quat& rotation);
+    // Removal at the end of the frame, or after a delay of scaled time.
+    void Destroy(Object& object, double delay = 0);
+    void Keep(Object& object);  // survives scene loads
+    void SetParent(Object& object, Object* parent);
+
+    // Finding. By name: shown objects only, first in scene order.
+    ObjectRef FindByName(const std::string& name) const;
+    // Shown or hidden, by name or path from a root ("Canvas/PanelWin"); for tools.
+    Object* FindAny(const std::string& nameOrPath) const;
+    ObjectRef FindWithTag(const std::string& tag) const;
+    std::vector<Object*> FindAllWithTag(const std::string& tag) const;
+    int CountTag(const std::string& tag) const;
+    Object* MainCamera() const;  // the first shown object tagged "MainCamera"
+    // Every object in scene order (roots in order, each followed by its subtree).
+    void ForEachObject(const std::function<void(Object&)>& f) const;
+    const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+
+    // Time.
+    float DeltaTime() const { return inFixedStep_ ? kFixedStep : frameDeltaTime_; }
+    float FixedDeltaTime() const { return kFixedStep; }
+    double Time() const { return inFixedStep_ ? fixedTime_ : scaledTime_; }
+    double UnscaledTime() const { return unscaledTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    uint64_t FrameCount() const { return frameCount_; }
+
+    // One frame of the given real duration (headless: exactly one fixed step).
+    void Frame(double realDeltaTime);
+    // Ends the run: every component's OnQuit, once.
+    void Quit();
+    bool QuitRequested() const { return quit_; }
+
+    // Timed calls of a component's own operation.
+    void Schedule(Component& c, const std::string& operation, double delay, double period);
+    void CancelScheduled(Component& c, const std::string& operation);
+    bool IsScheduled(const Component& c, const std::string& operation) const;
+    size_t PendingTimedCalls() const { return timers_.size(); }
+
+    // Calls an operation by name with arguments; problems become a Fault.
+    void CallOperation(Component& c, const std::string& operation, const std::vector<Json>& args = {});
+    void Invoke(const Call& call);
+
+    // Hook delivery for the platform systems (reports, pointer events), guarded.
+    enum class Report { ContactBegin, ContactEnd, TriggerBegin, TriggerStay, TriggerEnd };
+    void SendReport(Object& to, Report kind, const Contact& contact);
+    void SendPointer(Object& to, bool down, const PointerEvent& event);
+
+    // Runs f; a Fault (or any other error) ends it and is reported, and the game goes on.
+    void Guard(const std::string& where, const std::function<void()>& f);
+    void ReportFault(const std::string& what);
+    size_t FaultCount() const { return faultCount_; }
+
+    // The event log that the runner reads ("sound pjump", "scene-load menu", ...).
+    void Log(const std::string& line);
+    void SetLogEnabled(bool on) { logEnabled_ = on; }
+    std::vector<std::string> TakeEvents();
+
+    // Building objects from scene data (used by the loader).
+    Object& BuildObject(const std::string& name, Object* parent);
+    void WakeTree(Object& root);
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct Timer {
+        std::shared_ptr<ComponentHandle> component;
+        std::string operation;
+        double period = -1;  // below 0: once
+        ObjectRef destroyTarget;
+    };
+    using TimerKey = std::pair<double, uint64_t>;
+
+    void OnActiveChanged(Object& object);
+    void UpdateActivation(Component& c);
+    void UpdateActivationTree(Object& root);
+    void DoLoadScene(std::string name, std::vector<std::string>& problems);
+    void RemoveObjectNow(Object& object);
+    void NotifyRemoved(Object& object);
+    void RunStarts();
+    void RunFixedSteps();
+    void RunTimers();
+    void RemoveDestroyed();
+    std::vector<Component*> ActiveComponents() const;
+    std::string Where(const Component& c, const char* hook) const;
+    void AddTimer(double due, Timer t);
+
+    ComponentRegistry& registry_;
+    Content& content_;
+    Prefs& prefs_;
+    Random random_;
+    std::map<std::type_index, void*> services_;
+    std::vector<System*> systems_;
+
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::vector<std::shared_ptr<ComponentHandle>> pendingStart_;
+    std::vector<ObjectRef> pendingDestroy_;
+    std::string sceneName_;
+    std::string pendingScene_;
+
+    std::map<TimerKey, Timer> timers_;
+    uint64_t timerSeq_ = 0;
+
+    float timeScale_ = 1;
+    float frameDeltaTime_ = 0;
+    double scaledTime_ = 0;
+    double fixedTime_ = 0;
+    double unscaledTime_ = 0;
+    double accumulator_ = 0;
+    bool inFixedStep_ = false;
+    uint64_t frameCount_ = 0;
+    bool quit_ = false;
+
+    std::vector<std::string> events_;
+    bool logEnabled_ = true;
+    size_t faultCount_ = 0;
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace platform

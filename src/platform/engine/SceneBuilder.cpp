@@ -1,0 +1,333 @@
+#include "platform/engine/SceneBuilder.h"
+
+#include <set>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/FieldTraits.h"
+
+namespace platform {
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;
+
+const std::set<std::string> kEntryKeys = {"name",       "tag",    "layer",    "active",    "position",
+                                          "rotation",   "scale",  "keep",     "components", "children",
+                                          "template",   "fields", "overrides", "comment"};
+
+std::string Index(const std::string& where, const char* key, size_t i) {
+    return where + "." + key + "[" + std::to_string(i) + "]";
+}
+
+Object* FindInTree(Object& root, const std::string& name) {
+    if (root.Name() == name) return &root;
+    for (auto& c : root.Children())
+        if (Object* o = FindInTree(*c, name)) return o;
+    return nullptr;
+}
+}  // namespace
+
+void SceneBuilder::Error(const std::string& path, const std::string& message) {
+    errors_.push_back(path + ": " + message);
+}
+
+void SceneBuilder::Defer(const void* key, std::function<void()> resolve) {
+    deferred_.push_back({key, self_, scope_, std::move(resolve)});
+}
+
+void SceneBuilder::CancelDeferred(const void* key) {
+    std::erase_if(deferred_, [key](const Deferred& d) { return d.key == key; });
+}
+
+Object* SceneBuilder::ResolveObject(const std::string& ref, const std::string& path) {
+    if (ref == "." && self_) return self_;
+    if (!ref.empty() && ref[0] == '/') {
+        if (Object* o = engine_.FindAny(ref.substr(1))) return o;
+    } else {
+        if (scope_) {
+            Object* o = ref.find('/') != std::string::npos ? scope_->FindChild(ref) : FindInTree(*scope_, ref);
+            if (o) return o;
+        }
+        if (Object* o = engine_.FindAny(ref)) return o;
+    }
+    if (!lenientReferences_) Error(path, "no object named \"" + ref + "\"");
+    return nullptr;
+}
+
+void SceneBuilder::Finish() {
+    // Resolutions may defer more (a call's target, then its checks), so loop until done.
+    while (!deferred_.empty()) {
+        std::vector<Deferred> batch;
+        batch.swap(deferred_);
+        for (auto& d : batch) {
+            self_ = d.self;
+            scope_ = d.scope;
+            d.resolve();
+        }
+    }
+    self_ = scope_ = nullptr;
+}
+
+void SceneBuilder::BuildScene(const Json& scene, const std::string& file) {
+    if (!scene.is_object()) {
+        Error(file, "expected an object with \"objects\", found " + JsonKindName(scene));
+        return;
+    }
+    for (auto& [key, v] : scene.items())
+        if (key != "objects" && key != "comment") Error(file + ": " + key, "unknown key");
+    if (!scene.contains("objects")) return;
+    const Json& objects = scene["objects"];
+    if (!objects.is_array()) {
+        Error(file + ": objects", "expected an array of objects, found " + JsonKindName(objects));
+        return;
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (Object* o = BuildEntry(objects[i], nullptr, file + ": objects[" + std::to_string(i) + "]", nullptr, 0))
+            roots_.push_back(o);
+}
+
+Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, const std::string& where) {
+    std::string error;
+    const Json* data = engine_.GetContent().Template(name, error);
+    if (!data) {
+        Error(where, error);
+        return nullptr;
+    }
+    Json copy = *data;  // the cache may grow while this copy is built
+    Object* o = BuildEntry(copy, parent, "content/templates/" + name + ".json: root", nullptr, 1);
+    if (o && !parent) roots_.push_back(o);
+    return o;
+}
+
+Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::string& where, Object* scope, int depth) {
+    if (!e.is_object()) {
+        Error(where, "expected an object, found " + JsonKindName(e));
+        return nullptr;
+    }
+    for (auto& [key, v] : e.items())
+        if (!kEntryKeys.count(key)) Error(where + "." + key, "unknown key");
+
+    Object* o = nullptr;
+    if (e.contains("template")) {
+        const Json& t = e["template"];
+        if (!t.is_string()) {
+            Error(where + ".template", "expected a template name, found " + JsonKindName(t));
+            return nullptr;
+        }
+        if (depth >= kMaxTemplateDepth) {
+            Error(where + ".template", "templates nest too deep (a template placing itself?)");
+            return nullptr;
+        }
+        std::string name = t.get<std::string>();
+        std::string error;
+        const Json* data = engine_.GetContent().Template(name, error);
+        if (!data) {
+            Error(where + ".template", error);
+            return nullptr;
+        }
+        Json copy = *data;
+        o = BuildEntry(copy, parent, "content/templates/" + name + ".json: root", nullptr, depth + 1);
+        if (!o) return nullptr;
+        // The placement's own keys override the template's, seen from the copy.
+        ApplyEntry(*o, e, where, o, depth, true);
+        return o;
+    }
+    std::string name = "Object";
+    if (e.contains("name")) {
+        if (e["name"].is_string()) name = e["name"].get<std::string>();
+        else Error(where + ".name", "expected a text, found " + JsonKindName(e["name"]));
+    }
+    o = &engine_.BuildObject(name, parent);
+    // A template's root is the scope of its own references.
+    ApplyEntry(*o, e, where, scope ? scope : (depth > 0 && !scope ? o : nullptr), depth, false);
+    return o;
+}
+
+void SceneBuilder::ApplyEntry(Object& o, const Json& e, const std::string& where, Object* scope, int depth,
+                              bool isOverride) {
+    auto vec3 = [&](const char* key, glm::vec3 fallback) -> glm::vec3 {
+        glm::vec3 v = fallback;
+        ReadArgs a{*this, where + "." + key, nullptr};
+        FieldTraits<glm::vec3>::Read(e[key], v, a);
+        return v;
+    };
+    if (isOverride && e.contains("name") && e["name"].is_string()) o.SetName(e["name"].get<std::string>());
+    else if (isOverride && e.contains("name")) Error(where + ".name", "expected a text, found " + JsonKindName(e["name"]));
+    if (e.contains("tag")) {
+        if (e["tag"].is_string()) o.SetTag(e["tag"].get<std::string>());
+        else Error(where + ".tag", "expected a text, found " + JsonKindName(e["tag"]));
+    }
+    if (e.contains("layer")) {
+        int layer = e["layer"].is_string() ? engine_.GetContent().LayerIndex(e["layer"].get<std::string>()) : -1;
+        if (layer < 0) Error(where + ".layer", "expected a layer name of the settings, found " + e["layer"].dump());
+        else o.SetLayer(layer);
+    }
+    if (e.contains("active")) {
+        if (e["active"].is_boolean()) o.SetActive(e["active"].get<bool>());
+        else Error(where + ".active", "expected a bool, found " + JsonKindName(e["active"]));
+    }
+    if (e.contains("position")) o.SetLocalPosition(vec3("position", o.LocalPosition()));
+    if (e.contains("rotation")) o.SetLocalRotation(QuatFromEuler(vec3("rotation", EulerFromQuat(o.LocalRotation()))));
+    if (e.contains("scale")) o.SetLocalScale(vec3("scale", o.LocalScale()));
+    if (e.contains("keep")) {
+        if (e["keep"].is_boolean()) {
+            if (e["keep"].get<bool>()) engine_.Keep(o);
+        } else {
+            Error(where + ".keep", "expected a bool, found " + JsonKindName(e["keep"]));
+        }
+    }
+
+    Object* savedScope = scope_;
+    scope_ = scope;
+    if (e.contains("components")) ApplyComponents(o, e["components"], where + ".components");
+    if (e.contains("fields")) {
+        const Json& f = e["fields"];
+        if (!f.is_object()) Error(where + ".fields", "expected an object of component names, found " + JsonKindName(f));
+        else
+            for (auto& [type, values] : f.items()) ApplyFields(o, type, values, where + ".fields." + type);
+    }
+    if (e.contains("children")) {
+        const Json& c = e["children"];
+        if (!c.is_array()) Error(where + ".children", "expected an array of objects, found " + JsonKindName(c));
+        else
+            for (size_t i = 0; i < c.size(); ++i) BuildEntry(c[i], &o, Index(where, "children", i), scope, depth);
+    }
+    if (e.contains("overrides")) {
+        const Json& ov = e["overrides"];
+        if (!ov.is_object()) {
+            Error(where + ".overrides", "expected an object of child paths, found " + JsonKindName(ov));
+        } else {
+            for (auto& [path, entry] : ov.items()) {
+                std::string at = where + ".overrides." + path;
+                Object* child = o.FindChild(path);
+                if (!child) {
+                    Error(at, "no child \"" + path + "\" in \"" + o.Name() + "\"");
+                    continue;
+                }
+                if (!entry.is_object()) {
+                    Error(at, "expected an object, found " + JsonKindName(entry));
+                    continue;
+                }
+                if (entry.contains("template")) Error(at + ".template", "an override cannot place a template");
+                ApplyEntry(*child, entry, at, scope, depth, true);
+            }
+        }
+    }
+    scope_ = savedScope;
+}
+
+void SceneBuilder::ApplyComponents(Object& o, const Json& list, const std::string& where) {
+    if (!list.is_array()) {
+        Error(where, "expected an array of components, found " + JsonKindName(list));
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string at = where + "[" + std::to_string(i) + "]";
+        const Json& c = list[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            Error(at, "expected an object with a \"type\" text");
+            continue;
+        }
+        for (auto& [key, v] : c.items())
+            if (key != "type" && key != "fields" && key != "enabled" && key != "comment") Error(at + "." + key, "unknown key");
+        std::string typeName = c["type"].get<std::string>();
+        const ComponentType* type = engine_.Registry().Find(typeName);
+        if (!type) {
+            Error(at + ".type", "unknown component \"" + typeName + "\"");
+            continue;
+        }
+        Component& comp = engine_.AddComponent(o, *type);
+        if (c.contains("enabled")) {
+            if (c["enabled"].is_boolean()) comp.SetEnabled(c["enabled"].get<bool>());
+            else Error(at + ".enabled", "expected a bool, found " + JsonKindName(c["enabled"]));
+        }
+        if (c.contains("fields")) ApplyFields(o, typeName, c["fields"], at + ".fields");
+    }
+}
+
+const Json* SceneBuilder::Tuned(const Json& value, const std::string& where) {
+    if (!value.is_object() || !value.contains("tuning")) return &value;
+    if (!value["tuning"].is_string() || value.size() != 1) {
+        Error(where, "a tuning reference is {\"tuning\": \"file/path\"}");
+        return nullptr;
+    }
+    std::string error;
+    const Json* v = engine_.GetContent().Tuning(value["tuning"].get<std::string>(), error);
+    if (!v) Error(where, error);
+    return v;
+}
+
+void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Json& fields, const std::string& where) {
+    if (!fields.is_object()) {
+        Error(where, "expected an object of field values, found " + JsonKindName(fields));
+        return;
+    }
+    Component* comp = o.FindComponent(typeName);
+    if (!comp) {
+        Error(where, "object \"" + o.Name() + "\" has no component \"" + typeName + "\"");
+        return;
+    }
+    Object* savedSelf = self_;
+    self_ = &o;
+    for (auto& [name, value] : fields.items()) {
+        std::string at = where + "." + name;
+        const FieldInfo* f = comp->Type().FindField(name);
+        if (!f) {
+            Error(at, "unknown field \"" + name + "\" of " + typeName);
+            continue;
+        }
+        const Json* v = Tuned(value, at);
+        if (v) f->read(*comp, *v, ReadArgs{*this, at, nullptr});
+    }
+    self_ = savedSelf;
+}
+
+bool ReadCall(const Json& j, Call& out, const ReadArgs& a) {
+    if (!j.is_object()) return a.Fail(FieldTraits<Call>::Name(), j);
+    for (const char* key : {"target", "component", "operation"})
+        if (!j.contains(key) || !j[key].is_string()) {
+            a.ctx.Error(a.path + "." + key, "expected a text");
+            return false;
+        }
+    out.component = j["component"].get<std::string>();
+    out.operation = j["operation"].get<std::string>();
+    out.args.clear();
+    if (j.contains("args")) {
+        if (!j["args"].is_array()) return a.At(".args").Fail("an array of arguments", j["args"]);
+        for (auto& v : j["args"]) out.args.push_back(v);
+    }
+    const ComponentType* type = a.ctx.GetEngine().Registry().Find(out.component);
+    if (!type) {
+        a.ctx.Error(a.path + ".component", "unknown component \"" + out.component + "\"");
+        return false;
+    }
+    const OperationInfo* op = type->FindOperation(out.operation);
+    if (!op) {
+        a.ctx.Error(a.path + ".operation", "unknown operation \"" + out.operation + "\" of " + out.component);
+        return false;
+    }
+    if (op->argTypes.size() != out.args.size()) {
+        a.ctx.Error(a.path + ".args", out.operation + " takes " + std::to_string(op->argTypes.size()) +
+                                          " argument(s), given " + std::to_string(out.args.size()));
+        return false;
+    }
+    LoadContext* ctx = &a.ctx;
+    std::string path = a.path + ".target";
+    std::string ref = j["target"].get<std::string>();
+    Call* target = &out;
+    a.ctx.Defer(a.key, [ctx, ref, path, target] {
+        Object* o = ctx->ResolveObject(ref, path);
+        if (!o) return;
+        if (!o->FindComponent(target->component)) {
+            ctx->Error(path, "object \"" + o->Name() + "\" has no component \"" + target->component + "\"");
+            return;
+        }
+        target->target = ObjectRef(o);
+    });
+    return true;
+}
+
+bool KnownSprite(Engine& engine, const std::string& name) { return engine.GetContent().SpriteNames().count(name) > 0; }
+bool KnownTemplate(Engine& engine, const std::string& name) { return engine.GetContent().HasTemplate(name); }
+int LayerIndex(Engine& engine, const std::string& name) { return engine.GetContent().LayerIndex(name); }
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/LoadContext.h"
+#include "platform/engine/Types.h"
+
+namespace platform {
+
+class Engine;
+class Object;
+
+// Builds objects from scene and template data. Errors name the file and the path
+// inside it; building goes on past them, so one pass reports every problem.
+class SceneBuilder : public LoadContext {
+public:
+    explicit SceneBuilder(Engine& engine) : engine_(engine) {}
+
+    // Every entry of a scene file's "objects" becomes a root object.
+    void BuildScene(const Json& scene, const std::string& file);
+    // A copy of a template; nullptr when it cannot be built at all.
+    Object* BuildTemplate(const std::string& name, Object* parent, const std::string& where);
+    // Resolves the references read so far, now that their targets exist.
+    void Finish();
+
+    // Template files checked on their own refer to scene objects that are not there.
+    void SetLenientReferences(bool lenient) { lenientReferences_ = lenient; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    const std::vector<Object*>& Roots() const { return roots_; }
+
+    Engine& GetEngine() override { return engine_; }
+    void Error(const std::string& path, const std::string& message) override;
+    void Defer(const void* key, std::function<void()> resolve) override;
+    void CancelDeferred(const void* key) override;
+    Object* ResolveObject(const std::string& reference, const std::string& path) override;
+
+private:
+    struct Deferred {
+        const void* key;
+        Object* self;
+        Object* scope;
+        std::function<void()> resolve;
+    };
+
+    Object* BuildEntry(const Json& e, Object* parent, const std::string& where, Object* scope, int depth);
+    void ApplyEntry(Object& o, const Json& e, const std::string& where, Object* scope, int depth, bool isOverride);
+    void ApplyComponents(Object& o, const Json& list, const std::string& where);
+    void ApplyFields(Object& o, const std::string& type, const Json& fields, const std::string& where);
+    const Json* Tuned(const Json& value, const std::string& where);
+
+    Engine& engine_;
+    std::vector<std::string> errors_;
+    std::vector<Deferred> deferred_;
+    std::vector<Object*> roots_;
+    Object* self_ = nullptr;   // the object whose fields are being read or resolved
+    Object* scope_ = nullptr;  // the template copy it belongs to, if any
+    bool lenientReferences_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/engine/Validate.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneBuilder.h"
+#include "platform/prefs/MemoryPrefs.h"
+
+namespace platform {
+
+std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std::string& contentRoot) {
+    Content content(contentRoot);
+    content.Settings();
+    content.SpriteNames();
+    std::vector<std::string> problems = content.Problems();
+    MemoryPrefs prefs;
+    for (auto& name : content.SceneNames()) {
+        Engine engine(registry, content, prefs);
+        std::string file = "content/scenes/" + name + ".json";
+        std::string error;
+        auto data = content.ReadFile("scenes/" + name + ".json", error);
+        if (!data) {
+            problems.push_back(error);
+            continue;
+        }
+        SceneBuilder builder(engine);
+        builder.BuildScene(*data, file);
+        builder.Finish();
+        problems.insert(problems.end(), builder.Errors().begin(), builder.Errors().end());
+    }
+    for (auto& name : content.TemplateNames()) {
+        Engine engine(registry, content, prefs);
+        SceneBuilder builder(engine);
+        // On its own a template cannot find the scene objects it names.
+        builder.SetLenientReferences(true);
+        builder.BuildTemplate(name, nullptr, "content/templates/" + name + ".json");
+        builder.Finish();
+        problems.insert(problems.end(), builder.Errors().begin(), builder.Errors().end());
+    }
+    // The same file can be reported by several scenes placing it.
+    std::vector<std::string> unique;
+    for (auto& p : problems)
+        if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(p);
+    return unique;
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ComponentRegistry;
+
+// Loads every scene and template of a content folder without running them and
+// returns every problem found, each naming the file and the path inside it.
+std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std::string& contentRoot);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/prefs/PrefValue.h"
+
+namespace platform {
+
+// Persistent key-value store for everything the player owns. Keys are compared
+// byte for byte (so case matters). A key holds one kind at a time: writing an int
+// over a text replaces it, and reading the other kind then reads as absent.
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+
+    // 0 when the key is absent or holds a text.
+    virtual int32_t GetInt(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, int32_t value) = 0;
+    // "" when the key is absent or holds an int.
+    virtual std::string GetText(const std::string& key) const = 0;
+    virtual void SetText(const std::string& key, const std::string& value) = 0;
+    virtual bool Has(const std::string& key) const = 0;
+    virtual void DeleteAll() = 0;
+    // Every key with its value, sorted by key (byte order); for the test runner's dump.
+    virtual std::vector<std::pair<std::string, PrefValue>> All() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/runner/Headless.h"
+
+namespace platform {
+
+Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> p, uint32_t seed)
+    : content(contentRoot), prefs(std::move(p)) {
+    engine = std::make_unique<Engine>(registry, content, *prefs, seed);
+    system = std::make_unique<FixedSystem>(*engine);
+    engine->Provide<SystemServices>(system.get());
+    engine->Provide<Input>(&input);
+    engine->AddSystem(&input);
+}
+
+Headless::~Headless() { engine.reset(); }
+
+}  // namespace platform

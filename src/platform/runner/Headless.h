@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/system/SystemServices.h"
+
+namespace platform {
+
+// Everything a headless run needs: content, an in-memory (or given) profile, a fixed
+// device, scripted input and the engine, wired together.
+struct Headless {
+    Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> prefs, uint32_t seed);
+    ~Headless();
+
+    Content content;
+    std::unique_ptr<Prefs> prefs;
+    Input input;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<FixedSystem> system;
+};
+
+}  // namespace platform

@@ -1,0 +1,520 @@
+#include "platform/runner/Runner.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "platform/engine/FieldTraits.h"
+#include "platform/engine/ValueText.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/system/SystemServices.h"
+
+namespace platform {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string Unquote(const std::string& s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"' && s.find('"', 1) == s.size() - 1)
+        return s.substr(1, s.size() - 2);
+    return s;
+}
+
+// Reading a value for `set` or `call`: references resolve at once, problems are script errors.
+class ScriptContext : public LoadContext {
+public:
+    ScriptContext(Engine& e, int line) : engine_(e), line_(line) {}
+    Engine& GetEngine() override { return engine_; }
+    void Error(const std::string& path, const std::string& message) override {
+        throw ScriptError("line " + std::to_string(line_) + ": " + (path.empty() ? "" : path + ": ") + message);
+    }
+    void Defer(const void*, std::function<void()> resolve) override { resolve(); }
+    void CancelDeferred(const void*) override {}
+    Object* ResolveObject(const std::string& ref, const std::string& path) override {
+        if (ref == "none") return nullptr;
+        if (Object* o = engine_.FindAny(ref)) return o;
+        Error(path, "no object named \"" + ref + "\"");
+        return nullptr;
+    }
+
+private:
+    Engine& engine_;
+    int line_;
+};
+
+// Splits "name[3]" into "name" and 3.
+std::pair<std::string, int> SplitIndex(const std::string& s) {
+    auto open = s.find('[');
+    if (open == std::string::npos || s.back() != ']') return {s, -1};
+    std::string num = s.substr(open + 1, s.size() - open - 2);
+    try {
+        size_t used = 0;
+        int i = std::stoi(num, &used);
+        if (used == num.size() && i >= 0) return {s.substr(0, open), i};
+    } catch (const std::exception&) {
+    }
+    return {s, -2};
+}
+
+std::optional<DateTime> ParseIsoTime(const std::string& s) {
+    DateTime t{};
+    char sep = 0;
+    int n = std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &t.year, &t.month, &t.day, &sep, &t.hour, &t.minute, &t.second);
+    if (n != 7 || (sep != 'T' && sep != ' ')) return std::nullopt;
+    if (!IsValid(t)) return std::nullopt;
+    return t;
+}
+
+// Canonical form for comparing printed values: no blanks outside quotes, no quotes.
+std::string Canonical(const std::string& s) {
+    std::string out;
+    bool quoted = false;
+    for (char c : Trim(s)) {
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t')) continue;
+        out += c;
+    }
+    return out;
+}
+
+bool Approx(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) {
+        double x = a.get<double>(), y = b.get<double>();
+        return std::abs(x - y) <= 1e-3 * std::max(1.0, std::abs(y));
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!Approx(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+}  // namespace
+
+std::string ScriptLine::Rest(size_t i) const {
+    if (i >= starts.size()) return "";
+    return Unquote(Trim(raw.substr(starts[i])));
+}
+
+const std::string& ScriptLine::Word(size_t i) const {
+    if (i >= words.size())
+        throw ScriptError("line " + std::to_string(number) + ": " + (words.empty() ? "" : words[0]) +
+                          ": missing argument " + std::to_string(i));
+    return words[i];
+}
+
+std::optional<ScriptLine> ParseScriptLine(const std::string& rawLine, int number) {
+    std::string raw = rawLine;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    ScriptLine line;
+    line.number = number;
+    size_t i = 0;
+    bool comment = false;
+    while (i < raw.size() && !comment) {
+        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+        if (i >= raw.size()) break;
+        if (raw[i] == '#') {
+            comment = true;
+            break;
+        }
+        size_t start = i;
+        std::string word;
+        if (raw[i] == '"') {
+            size_t end = raw.find('"', i + 1);
+            if (end == std::string::npos) throw ScriptError("line " + std::to_string(number) + ": unclosed quote");
+            word = raw.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t') word += raw[i++];
+        }
+        line.words.push_back(word);
+        line.starts.push_back(start);
+    }
+    if (comment) {
+        // A '#' starts a comment only outside quotes, which the loop above guarantees.
+        raw = raw.substr(0, i);
+    }
+    line.raw = raw;
+    if (line.words.empty()) return std::nullopt;
+    return line;
+}
+
+Runner::Runner(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+
+int Runner::RunText(const std::string& script) {
+    std::istringstream in(script);
+    return Run(in);
+}
+
+int Runner::Run(std::istream& script) {
+    std::string raw;
+    int number = 0;
+    try {
+        while (std::getline(script, raw)) {
+            ++number;
+            auto line = ParseScriptLine(raw, number);
+            if (!line) continue;
+            if (Execute(*line) == Outcome::Stop) break;
+        }
+    } catch (const ScriptError& e) {
+        err_ << e.what() << "\n";
+        return 2;
+    }
+    return failed_ ? 1 : 0;
+}
+
+void Runner::CollectEvents() {
+    for (auto& e : engine_.TakeEvents()) events_.push_back(std::move(e));
+}
+
+void Runner::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        engine_.Frame(Engine::kFixedStep);
+        CollectEvents();
+    }
+}
+
+Object& Runner::ResolveObject(const std::string& name) const {
+    if (name == "@camera") {
+        if (Object* cam = engine_.MainCamera()) return *cam;
+        throw ScriptError("no main camera in the scene");
+    }
+    if (Object* o = engine_.FindAny(name)) return *o;
+    throw ScriptError("no object named \"" + name + "\"");
+}
+
+Runner::Outcome Runner::Execute(const ScriptLine& line) {
+    const std::string& cmd = line.words[0];
+    std::string at = "line " + std::to_string(line.number) + ": ";
+    auto number = [&](size_t i) {
+        std::string w = line.Word(i);
+        try {
+            size_t used = 0;
+            double v = std::stod(w, &used);
+            if (used != w.size()) throw std::invalid_argument(w);
+            return v;
+        } catch (const std::exception&) {
+            throw ScriptError(at + "expected a number, found \"" + w + "\"");
+        }
+    };
+    try {
+        if (cmd == "load") {
+            for (auto& p : engine_.LoadSceneNow(line.Word(1))) err_ << at << p << "\n";
+            CollectEvents();
+            if (engine_.SceneName() != line.Word(1)) throw ScriptError(at + "scene \"" + line.Word(1) + "\" does not exist");
+        } else if (cmd == "frames") {
+            Frames(static_cast<int>(number(1)));
+        } else if (cmd == "seconds") {
+            Frames(static_cast<int>(std::lround(number(1) / Engine::kFixedStep)));
+        } else if (cmd == "key") {
+            if (!input_) throw ScriptError(at + "no input in this run");
+            const std::string& action = line.Word(1);
+            const std::string& key = line.Word(2);
+            if (action == "down") input_->PressKey(key);
+            else if (action == "up") input_->ReleaseKey(key);
+            else if (action == "tap") {
+                input_->PressKey(key);
+                Frames(1);
+                input_->ReleaseKey(key);
+            } else throw ScriptError(at + "key takes down, up or tap, found \"" + action + "\"");
+        } else if (cmd == "axis") {
+            if (!input_) throw ScriptError(at + "no input in this run");
+            input_->SetAxis(line.Word(1), static_cast<float>(number(2)));
+        } else if (cmd == "call") {
+            Call(line);
+            CollectEvents();
+        } else if (cmd == "set") {
+            Set(line);
+            CollectEvents();
+        } else if (cmd == "get" || cmd == "count" || cmd == "exists" || cmd == "scene" || cmd == "timescale") {
+            std::string prefix = cmd == "get" ? line.Rest(1) : cmd == "count" || cmd == "exists" ? cmd + " " + line.Word(1) : cmd;
+            if (cmd == "get") {
+                prefix.clear();
+                for (size_t i = 1; i < line.words.size(); ++i) prefix += (i > 1 ? "." : "") + line.words[i];
+            }
+            out_ << prefix << " = " << Query(line) << "\n";
+        } else if (cmd == "pref") {
+            Pref(line);
+        } else if (cmd == "random") {
+            if (line.Word(1) != "next") throw ScriptError(at + "random takes next LO HI V");
+            int lo = static_cast<int>(number(2)), hi = static_cast<int>(number(3)), v = static_cast<int>(number(4));
+            if (v < std::min(lo, hi) || v > std::max(lo, hi))
+                throw ScriptError(at + "random value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                                  std::to_string(hi));
+            engine_.Rand().Pin(lo, hi, v);
+        } else if (cmd == "clock") {
+            if (!system_) throw ScriptError(at + "no fixed clock in this run");
+            auto t = ParseIsoTime(line.Rest(1));
+            if (!t) throw ScriptError(at + "clock takes a local time like 2026-12-22T22:21:35");
+            system_->SetNow(*t);
+        } else if (cmd == "locale") {
+            if (!system_) throw ScriptError(at + "no fixed system in this run");
+            system_->SetCulture(CultureFromLocaleName(line.Word(1)));
+        } else if (cmd == "syslang") {
+            if (!system_) throw ScriptError(at + "no fixed system in this run");
+            system_->SetLanguage(LanguageCode(line.Word(1)));
+        } else if (cmd == "events") {
+            CollectEvents();
+            for (auto& e : events_) out_ << e << "\n";
+            events_.clear();
+        } else if (cmd == "expect" || cmd == "stop-if") {
+            std::string text = line.raw.substr(line.starts[1]);
+            bool approx = false, negate = false;
+            size_t op = text.find(" == ");
+            size_t opLen = 4;
+            if (cmd == "expect" && op == std::string::npos && (op = text.find(" ~= ")) != std::string::npos) approx = true;
+            if (cmd == "stop-if" && op == std::string::npos && (op = text.find(" != ")) != std::string::npos) negate = true;
+            if (op == std::string::npos)
+                throw ScriptError(at + cmd + " needs LINE == VALUE" + (cmd == "stop-if" ? " or LINE != VALUE" : ""));
+            std::string query = text.substr(0, op);
+            std::string expected = Trim(text.substr(op + opLen));
+            std::string actual = QueryText(query, line.number);
+            bool equal = Compare(actual, expected, approx);
+            if (cmd == "expect") {
+                if (!equal) {
+                    failed_ = true;
+                    err_ << at << "expect failed: " << Trim(query) << "\n  expected: " << expected
+                         << "\n  actual:   " << actual << "\n";
+                }
+            } else if (equal != negate) {
+                return Outcome::Stop;
+            }
+        } else if (cmd == "expect-event") {
+            CollectEvents();
+            std::string text = line.Rest(1);
+            bool found = false;
+            for (auto& e : events_)
+                if (e.find(text) != std::string::npos) found = true;
+            if (!found) {
+                failed_ = true;
+                err_ << at << "expect-event failed: no event line holds \"" << text << "\"\n  events since the last `events`:";
+                for (auto& e : events_) err_ << "\n    " << e;
+                err_ << "\n";
+            }
+        } else if (cmd == "quit") {
+            engine_.Quit();
+            CollectEvents();
+        } else if (auto it = commands_.find(cmd); it != commands_.end()) {
+            it->second(line);
+            CollectEvents();
+        } else {
+            throw ScriptError(at + "unknown command \"" + cmd + "\"");
+        }
+    } catch (const ScriptError& e) {
+        std::string what = e.what();
+        if (what.rfind("line ", 0) == 0) throw;
+        throw ScriptError(at + what);
+    }
+    return Outcome::Go;
+}
+
+bool Runner::Compare(const std::string& actual, const std::string& expected, bool approximate) const {
+    if (Canonical(actual) == Canonical(expected)) return true;
+    if (!approximate) return false;
+    auto a = ParseValueText(actual), b = ParseValueText(expected);
+    return a && b && Approx(*a, *b);
+}
+
+std::string Runner::QueryText(const std::string& text, int number) {
+    auto line = ParseScriptLine(text, number);
+    if (!line) throw ScriptError("line " + std::to_string(number) + ": nothing to query");
+    return Query(*line);
+}
+
+std::string Runner::Query(const ScriptLine& line) {
+    const std::string& cmd = line.words[0];
+    if (cmd == "get") return Get(line, 1);
+    if (cmd == "count") return std::to_string(engine_.CountTag(line.Word(1)));
+    if (cmd == "exists") return engine_.FindByName(line.Word(1)) ? "true" : "false";
+    if (cmd == "scene") return engine_.SceneName();
+    if (cmd == "timescale") return FormatReal(engine_.TimeScale());
+    if (cmd == "pref") {
+        const std::string& sub = line.Word(1);
+        const std::string& key = line.Word(2);
+        Prefs& p = engine_.GetPrefs();
+        if (sub == "get") return std::to_string(p.GetInt(key));
+        if (sub == "gettext") return FormatText(p.GetText(key));
+        if (sub == "has") return p.Has(key) ? "true" : "false";
+    }
+    throw ScriptError("line " + std::to_string(line.number) + ": \"" + line.raw + "\" is not a query");
+}
+
+std::string Runner::Get(const ScriptLine& line, size_t at) {
+    Object& o = ResolveObject(line.Word(at));
+    if (line.words.size() == at + 2) return GetObjectProperty(o, line.Word(at + 1));
+    if (line.words.size() != at + 3) throw ScriptError("get takes OBJ PROPERTY or OBJ COMPONENT FIELD");
+    return GetPath(o, line.Word(at + 1) + "." + line.Word(at + 2));
+}
+
+// "Component.field[i].rest": a field of a component, followed through references.
+std::string Runner::GetPath(Object& o, const std::string& path) const {
+    auto dot = path.find('.');
+    std::string typeName = path.substr(0, dot);
+    Component* c = o.FindComponent(typeName);
+    if (!c) throw ScriptError("object \"" + o.Name() + "\" has no component \"" + typeName + "\"");
+    std::string rest = dot == std::string::npos ? "" : path.substr(dot + 1);
+    auto next = rest.find('.');
+    auto [field, index] = SplitIndex(rest.substr(0, next));
+    if (index == -2) throw ScriptError("bad index in \"" + rest + "\"");
+    const FieldInfo* f = c->Type().FindField(field);
+    if (!f) {
+        if (const PropertyInfo* p = c->Type().FindProperty(field); p && index < 0 && next == std::string::npos)
+            return p->text(*c);
+        throw ScriptError(typeName + " has no field \"" + field + "\"");
+    }
+    if (next == std::string::npos) {
+        if (index < 0) return f->text(*c);
+        if (!f->length) throw ScriptError("field \"" + field + "\" is not an array");
+        if (index >= f->length(*c))
+            throw ScriptError("field \"" + field + "\" has no entry " + std::to_string(index) + " (length " +
+                              std::to_string(f->length(*c)) + ")");
+        return f->entryText(*c, index);
+    }
+    if (!f->follow) throw ScriptError("field \"" + field + "\" is not a reference");
+    if (index >= 0 && index >= f->length(*c)) throw ScriptError("field \"" + field + "\" has no entry " + std::to_string(index));
+    Object* target = f->follow(*c, index < 0 ? 0 : index);
+    if (!target) return "none";
+    std::string after = rest.substr(next + 1);
+    if (after.find('.') == std::string::npos) return GetObjectProperty(*target, after);
+    return GetPath(*target, after);
+}
+
+std::string Runner::GetObjectProperty(Object& o, const std::string& p) const {
+    if (p == "position") return FormatVec(o.Position());
+    if (p == "localPosition") return FormatVec(o.LocalPosition());
+    if (p == "rotation") return FormatEuler(o.Rotation());
+    if (p == "localRotation") return FormatEuler(o.LocalRotation());
+    if (p == "scale") return FormatVec(o.LocalScale());
+    if (p == "active") return o.ActiveSelf() ? "true" : "false";
+    if (p == "activeInHierarchy") return o.ActiveInHierarchy() ? "true" : "false";
+    if (p == "tag") return FormatText(o.Tag());
+    if (p == "name") return FormatText(o.Name());
+    if (p == "layer") {
+        auto& names = engine_.GetContent().LayerNames();
+        return o.Layer() >= 0 && o.Layer() < static_cast<int>(names.size()) ? names[static_cast<size_t>(o.Layer())]
+                                                                             : std::to_string(o.Layer());
+    }
+    if (p == "children") {
+        std::string s = "[";
+        for (int i = 0; i < o.ChildCount(); ++i) s += (i ? ", " : "") + FormatText(o.Child(i).Name());
+        return s + "]";
+    }
+    for (auto& c : o.Components())
+        if (const PropertyInfo* info = c->Type().FindProperty(p)) return info->text(*c);
+    throw ScriptError("object \"" + o.Name() + "\" has no property \"" + p + "\"");
+}
+
+void Runner::Set(const ScriptLine& line) {
+    Object& o = ResolveObject(line.Word(1));
+    const std::string& second = line.Word(2);
+    ScriptContext ctx(engine_, line.number);
+    auto parse = [&](size_t from) {
+        std::string text = Trim(line.raw.substr(line.starts.at(from)));
+        auto v = ParseValueText(text);
+        if (!v) throw ScriptError("cannot read the value \"" + text + "\"");
+        return *v;
+    };
+    auto vec3 = [&](const Json& j) {
+        glm::vec3 v{0};
+        FieldTraits<glm::vec3>::Read(j, v, ReadArgs{ctx, "", nullptr});
+        return v;
+    };
+    if (Component* c = o.FindComponent(second); c && line.words.size() >= 5) {
+        auto [field, index] = SplitIndex(line.Word(3));
+        const FieldInfo* f = c->Type().FindField(field);
+        const PropertyInfo* p = f ? nullptr : c->Type().FindProperty(field);
+        Json value = parse(4);
+        if (p && p->read && index < 0) {
+            p->read(*c, value, ReadArgs{ctx, "", nullptr});
+            return;
+        }
+        if (!f) throw ScriptError(second + " has no field \"" + field + "\"");
+        if (index == -2) throw ScriptError("bad index in \"" + line.Word(3) + "\"");
+        if (index < 0) {
+            f->read(*c, value, ReadArgs{ctx, "", nullptr});
+            return;
+        }
+        if (!f->readEntry) throw ScriptError("field \"" + field + "\" is not an array");
+        if (index >= f->length(*c)) throw ScriptError("field \"" + field + "\" has no entry " + std::to_string(index));
+        f->readEntry(*c, index, value, ReadArgs{ctx, "", nullptr});
+        return;
+    }
+    if (line.words.size() < 4) throw ScriptError("set takes OBJ PROPERTY VALUE or OBJ COMPONENT FIELD VALUE");
+    Json value = parse(3);
+    if (second == "position") o.SetPosition(vec3(value));
+    else if (second == "localPosition") o.SetLocalPosition(vec3(value));
+    else if (second == "rotation") o.SetRotation(QuatFromEuler(vec3(value)));
+    else if (second == "scale") o.SetLocalScale(vec3(value));
+    else if (second == "active") {
+        bool b = false;
+        FieldTraits<bool>::Read(value, b, ReadArgs{ctx, "", nullptr});
+        o.SetActive(b);
+    } else {
+        for (auto& c : o.Components())
+            if (const PropertyInfo* info = c->Type().FindProperty(second); info && info->read) {
+                info->read(*c, value, ReadArgs{ctx, "", nullptr});
+                return;
+            }
+        throw ScriptError("object \"" + o.Name() + "\" has no component or settable property \"" + second + "\"");
+    }
+}
+
+void Runner::Call(const ScriptLine& line) {
+    Object& o = ResolveObject(line.Word(1));
+    const std::string& typeName = line.Word(2);
+    const std::string& opName = line.Word(3);
+    Component* c = o.FindComponent(typeName);
+    if (!c) throw ScriptError("object \"" + o.Name() + "\" has no component \"" + typeName + "\"");
+    const OperationInfo* op = c->Type().FindOperation(opName);
+    if (!op) throw ScriptError(typeName + " has no operation \"" + opName + "\"");
+    std::vector<Json> args;
+    for (size_t i = 4; i < line.words.size(); ++i) {
+        bool quoted = line.raw[line.starts[i]] == '"';
+        auto v = quoted ? std::optional<Json>(line.words[i]) : ParseValueText(line.words[i]);
+        if (!v) throw ScriptError("cannot read argument \"" + line.words[i] + "\"");
+        args.push_back(*v);
+    }
+    if (args.size() != op->argTypes.size())
+        throw ScriptError(opName + " takes " + std::to_string(op->argTypes.size()) + " argument(s), given " +
+                          std::to_string(args.size()));
+    // Check the arguments first so a bad one is a script error, not a game fault.
+    ScriptContext ctx(engine_, line.number);
+    engine_.Guard(typeName + "." + opName + " on " + o.Name(), [&] { engine_.CallOperation(*c, opName, args); });
+}
+
+void Runner::Pref(const ScriptLine& line) {
+    const std::string& sub = line.Word(1);
+    Prefs& p = engine_.GetPrefs();
+    if (sub == "set") {
+        auto v = ParseValueText(line.Word(3));
+        if (!v || !v->is_number_integer() || v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
+            throw ScriptError("pref set takes a 32-bit integer, found \"" + line.Word(3) + "\"");
+        p.SetInt(line.Word(2), static_cast<int32_t>(v->get<long long>()));
+    } else if (sub == "settext") {
+        line.Word(2);
+        p.SetText(line.Word(2), line.words.size() > 3 ? line.Rest(3) : "");
+    } else if (sub == "get" || sub == "gettext" || sub == "has") {
+        out_ << "pref " << (sub == "has" ? "has " : "") << line.Word(2) << " = " << Query(line) << "\n";
+    } else if (sub == "clear") {
+        p.DeleteAll();
+    } else if (sub == "dump") {
+        for (auto& [key, value] : p.All())
+            out_ << "pref " << key << " = " << (value.isText ? FormatText(value.text) : std::to_string(value.number)) << "\n";
+    } else {
+        throw ScriptError("unknown pref command \"" + sub + "\"");
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace platform {
+
+class FixedSystem;
+class Input;
+
+// A script error: the line is malformed or names something that does not exist.
+class ScriptError : public std::runtime_error {
+public:
+    explicit ScriptError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// One line of a script, split into words; Rest(i) is the raw text from word i on.
+struct ScriptLine {
+    int number = 0;
+    std::string raw;
+    std::vector<std::string> words;     // quotes removed
+    std::vector<size_t> starts;         // where each word starts in raw
+    std::string Rest(size_t i) const;   // raw text from word i, trimmed, quotes of a lone quoted word removed
+    const std::string& Word(size_t i) const;  // a ScriptError when missing
+};
+
+// The headless runner: reads a script of commands, drives the engine frame by frame
+// and checks expectations. Exit status 0 when every expect held, 1 when one failed,
+// 2 on a script error.
+class Runner {
+public:
+    using Command = std::function<void(const ScriptLine&)>;
+
+    Runner(Engine& engine, std::ostream& out, std::ostream& err);
+
+    // Commands that later platform pieces add (widgets, screenshots, adverts ...).
+    void AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+    // Extra object properties for `get OBJ P` / `set OBJ P V`, looked up before components'.
+    void SetFixedSystem(FixedSystem* system) { system_ = system; }
+    void SetInput(Input* input) { input_ = input; }
+
+    int Run(std::istream& script);
+    int RunText(const std::string& script);
+
+    // Runs n frames of exactly one fixed step each, collecting the event log.
+    void Frames(int n);
+    Engine& GetEngine() { return engine_; }
+    Object& ResolveObject(const std::string& name) const;  // ScriptError when missing
+    std::ostream& Out() { return out_; }
+
+private:
+    enum class Outcome { Go, Stop };
+    Outcome Execute(const ScriptLine& line);
+    // Runs a query line and returns what it prints after " = ".
+    std::string Query(const ScriptLine& line);
+    std::string QueryText(const std::string& text, int number);
+    std::string Get(const ScriptLine& line, size_t at);
+    std::string GetObjectProperty(Object& o, const std::string& property) const;
+    std::string GetPath(Object& o, const std::string& path) const;
+    void Set(const ScriptLine& line);
+    void Call(const ScriptLine& line);
+    void Pref(const ScriptLine& line);
+    bool Compare(const std::string& actual, const std::string& expected, bool approximate) const;
+    void CollectEvents();
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::map<std::string, Command> commands_;
+    FixedSystem* system_ = nullptr;
+    Input* input_ = nullptr;
+    std::vector<std::string> events_;
+    bool failed_ = false;
+};
+
+// Parses one script line; nullopt for blank lines and comments.
+std::optional<ScriptLine> ParseScriptLine(const std::string& raw, int number);
+
+}  // namespace platform

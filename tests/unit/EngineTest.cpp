@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/runner/Headless.h"
+#include "support/Probe.h"
+#include "support/TestContent.h"
+
+using namespace platform;
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        Probe::journal = &journal;
+        RegisterProbe(registry);
+        content.Write("scenes/two.json", R"({"objects": [
+            {"name": "A", "components": [{"type": "Probe", "fields": {"count": 5, "health": [10, 20]}}]},
+            {"name": "B", "active": false, "components": [{"type": "Probe"}]},
+            {"name": "C", "components": [{"type": "Probe", "fields": {"target": "B", "buddy": "A"}}],
+             "children": [{"name": "C1", "components": [{"type": "Probe"}]}]}
+        ]})");
+        content.Write("scenes/other.json", R"({"objects": [{"name": "D", "components": [{"type": "Probe"}]}]})");
+        content.Write("templates/bolt.json", R"({"name": "Bolt", "tag": "trap", "components": [{"type": "Probe",
+            "fields": {"target": "Tip"}}], "children": [{"name": "Tip"}]})");
+    }
+    ~EngineTest() override { Probe::journal = nullptr; }
+
+    Engine& E() { return *game->engine; }
+    Probe& P(const std::string& name) { return E().FindAny(name)->RequireComponent<Probe>(); }
+    void Load(const std::string& scene) {
+        auto problems = E().LoadSceneNow(scene);
+        ASSERT_TRUE(problems.empty()) << problems.front();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) E().Frame(Engine::kFixedStep);
+    }
+
+    std::vector<std::string> journal;
+    TestContent content;
+    ComponentRegistry registry;
+    std::unique_ptr<Headless> game =
+        std::make_unique<Headless>(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+};
+
+TEST_F(EngineTest, EveryWakeOfASceneComesBeforeAnyStartAndHiddenObjectsWaitToWake) {
+    Load("two");
+    Frames(1);
+    std::vector<std::string> expected = {"A.wake", "C.wake", "C1.wake", "A.start", "C.start", "C1.start"};
+    EXPECT_EQ(journal, expected);
+    journal.clear();
+    E().FindAny("B")->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B.wake", "B.start"}));
+}
+
+TEST_F(EngineTest, ReferencesResolveAfterAllObjectsExist) {
+    Load("two");
+    EXPECT_EQ(P("C").target.Get(), E().FindAny("B"));
+    EXPECT_EQ(P("C").buddy.Get(), &P("A"));
+}
+
+TEST_F(EngineTest, TimedCallsHoldAtTimeScaleZeroAndRunWhileHiddenOrSwitchedOff) {
+    Load("two");
+    Frames(1);
+    Probe& a = P("A");
+    Probe& c = P("C");
+    a.Schedule("Tick", 0.1);
+    c.Schedule("Tick", 0.1);
+    a.GetObject().SetActive(false);
+    c.SetEnabled(false);
+    E().SetTimeScale(0);
+    Frames(20);
+    EXPECT_EQ(a.count, 5);
+    EXPECT_EQ(c.count, 0);
+    E().SetTimeScale(1);
+    Frames(4);
+    EXPECT_EQ(a.count, 5);
+    Frames(1);
+    EXPECT_EQ(a.count, 6);
+    EXPECT_EQ(c.count, 1);
+}
+
+TEST_F(EngineTest, RepeatingCallsAndCallsDueTogetherRunInSchedulingOrder) {
+    Load("two");
+    Frames(1);
+    P("C").Schedule("Tick", 0.2);
+    P("A").Schedule("Tick", 0.2);
+    P("C1").ScheduleRepeating("Tick", 0, 0.1);
+    journal.clear();
+    Frames(10);
+    std::vector<std::string> ticks;
+    for (auto& j : journal)
+        if (j.ends_with(".tick")) ticks.push_back(j);
+    // C1 at 0.02, 0.12 and 0.22 s; its third call was queued after C's and A's.
+    EXPECT_EQ(ticks, (std::vector<std::string>{"C1.tick", "C1.tick", "C.tick", "A.tick", "C1.tick"}));
+}
+
+TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrameAndKillsItsTimedCalls) {
+    Load("two");
+    Frames(1);
+    Object* c = E().FindAny("C");
+    ObjectRef ref(c);
+    Ref<Probe> child(&P("C1"));
+    P("C1").Schedule("Tick", 0.04);
+    E().Destroy(*c);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(E().FindAny("C1"), nullptr);
+    Frames(5);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "C1.tick"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "C1.removed"), 1);
+    EXPECT_THROW(ref->Name(), Fault);
+}
+
+TEST_F(EngineTest, DelayedDestroyRemovesAfterScaledTime) {
+    Load("two");
+    Frames(1);
+    ObjectRef a(E().FindAny("A"));
+    E().Destroy(*a, 0.1);
+    Frames(4);
+    EXPECT_TRUE(a);
+    Frames(1);
+    EXPECT_FALSE(a);
+}
+
+TEST_F(EngineTest, FindByNameSkipsHiddenObjectsAndTagsCountShownOnes) {
+    Load("two");
+    EXPECT_FALSE(E().FindByName("B"));
+    EXPECT_NE(E().FindAny("B"), nullptr);
+    EXPECT_THROW(E().FindByName("B")->Name(), Fault);
+    E().FindAny("B")->SetTag("trap");
+    E().FindAny("A")->SetTag("trap");
+    EXPECT_EQ(E().CountTag("trap"), 1);
+    E().FindAny("B")->SetActive(true);
+    EXPECT_EQ(E().CountTag("trap"), 2);
+    EXPECT_EQ(E().FindByName("C1").Get(), E().FindAny("C/C1"));
+}
+
+TEST_F(EngineTest, ReloadRestoresEditorValuesAndKeptObjectsSurvive) {
+    Load("two");
+    Frames(1);
+    P("A").count = 99;
+    P("A").health[0] = 1;
+    Object& keeper = E().CreateObject("Keeper");
+    E().AddComponent<Probe>(keeper).count = 7;
+    E().Keep(keeper);
+    E().ReloadScene();
+    Frames(1);
+    EXPECT_EQ(P("A").count, 5);
+    EXPECT_EQ(P("A").health[0], 10.0f);
+    EXPECT_EQ(P("Keeper").count, 7);
+    E().LoadScene("other");
+    Frames(1);
+    EXPECT_EQ(E().FindAny("A"), nullptr);
+    EXPECT_NE(E().FindAny("D"), nullptr);
+    EXPECT_EQ(P("Keeper").count, 7);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Keeper.wake"), 1);
+}
+
+TEST_F(EngineTest, AFaultEndsOnlyThatOperationAndIsReported) {
+    Load("two");
+    Frames(1);
+    P("A").Schedule("Fail", 0);
+    P("A").Schedule("Tick", 0);
+    Frames(1);
+    EXPECT_EQ(P("A").count, 101);  // Fail stopped at the missing entry, Tick still ran
+    auto events = E().TakeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(std::find_if(events.begin(), events.end(),
+                           [](auto& e) { return e.find("fault Probe.Fail on A: array entry 7 is missing") == 0; }),
+              events.end());
+}
+
+TEST_F(EngineTest, TemplatesAreCreatedAtAPositionAndResolveTheirOwnReferences) {
+    Load("two");
+    Object& bolt = E().Create(TemplateRef{"bolt"}, {3, 4, 0}, QuatFromEuler({0, 180, 0}));
+    EXPECT_EQ(bolt.Tag(), "trap");
+    EXPECT_EQ(bolt.Position(), glm::vec3(3, 4, 0));
+    EXPECT_EQ(bolt.RequireComponent<Probe>().target.Get(), &bolt.Child(0));
+    // Facing left: the right direction points to world left.
+    EXPECT_NEAR(bolt.Right().x, -1.0f, 1e-6);
+    EXPECT_EQ(FormatEuler(bolt.Rotation()), "(0, 180, 0)");
+    EXPECT_THROW(E().Create(TemplateRef{"nothing"}, {}, {}), Fault);
+    EXPECT_THROW(bolt.Child(5), Fault);
+}
+
+TEST_F(EngineTest, ChildTransformsFollowAHalfTurn) {
+    Object& root = E().CreateObject("Root");
+    Object& hand = E().CreateObject("Hand", &root);
+    hand.SetLocalPosition({1, 2, 0});
+    root.SetLocalPosition({10, 0, 0});
+    root.SetLocalRotation(QuatFromEuler({0, 180, 0}));
+    glm::vec3 p = hand.Position();
+    EXPECT_NEAR(p.x, 9.0f, 1e-5);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5);
+    root.Translate({1, 0, 0});  // own axes: forward is now world left
+    EXPECT_NEAR(root.Position().x, 9.0f, 1e-5);
+}
+
+TEST_F(EngineTest, QuitTellsEveryComponentOnce) {
+    Load("two");
+    E().Quit();
+    E().Quit();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.quit"), 1);
+}
+
+TEST(RandomTest, RangesIncludeBothEndsAndPinsComeFirst) {
+    Random r(7);
+    bool seenLo = false, seenHi = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.Range(4, 6);
+        ASSERT_GE(v, 4);
+        ASSERT_LE(v, 6);
+        seenLo |= v == 4;
+        seenHi |= v == 6;
+        float f = r.Range(0.5f, 1.5f);
+        ASSERT_GE(f, 0.5f);
+        ASSERT_LE(f, 1.5f);
+    }
+    EXPECT_TRUE(seenLo && seenHi);
+    r.Pin(1, 100, 42);
+    r.Pin(1, 100, 43);
+    EXPECT_NE(r.Range(0, 1000000), -1);  // other ranges are not affected
+    EXPECT_EQ(r.Range(1, 100), 42);
+    EXPECT_EQ(r.Range(1, 100), 43);
+    Random a(5), b(5);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace

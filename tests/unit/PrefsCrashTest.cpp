@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/prefs/SqlitePrefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SqlitePrefs;
+
+std::string Key(int round, uint32_t index) { return "r" + std::to_string(round) + "-" + std::to_string(index); }
+std::string LastKey(int round) { return "last-r" + std::to_string(round); }
+int32_t Value(int round, uint32_t index) { return static_cast<int32_t>(index * 7919u + static_cast<uint32_t>(round)) - 1000; }
+
+// The child: writes until killed, acknowledging each write once SetInt returned.
+// Only what the write needs runs here, and it leaves by _exit.
+[[noreturn]] void RunWriter(const std::string& path, int round, int ackFd) {
+    try {
+        auto opened = SqlitePrefs::Open(path);
+        if (!opened.message.empty()) _exit(3);
+        for (uint32_t i = 0;; ++i) {
+            opened.store->SetInt(Key(round, i), Value(round, i));
+            opened.store->SetInt(LastKey(round), static_cast<int32_t>(i));
+            if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+        }
+    } catch (...) {
+        _exit(2);
+    }
+}
+
+std::string IntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        result.clear();
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                result += (result.empty() ? "" : "\n") + std::string(reinterpret_cast<const char*>(
+                                                             sqlite3_column_text(statement, 0)));
+        } else {
+            result = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(PrefsCrash, KilledWriterLosesNoAcknowledgedWrite) {
+    char pattern[] = "/tmp/prefs-crash-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const std::string path = (dir / "profile.db").string();
+
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMs(3, 50);
+
+    std::map<std::string, int32_t> acknowledged;
+    size_t total = 0;
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            RunWriter(path, round, fds[1]);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer ended by itself, status " << status;
+
+        std::vector<uint32_t> acks;
+        uint32_t index;
+        while (read(fds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index)) acks.push_back(index);
+        close(fds[0]);
+        for (uint32_t i : acks) acknowledged[Key(round, i)] = Value(round, i);
+        total += acks.size();
+
+        EXPECT_EQ(IntegrityCheck(path), "ok");
+        auto opened = SqlitePrefs::Open(path);
+        ASSERT_NE(opened.store, nullptr);
+        EXPECT_EQ(opened.message, "");
+        for (const auto& [key, value] : acknowledged) {
+            ASSERT_TRUE(opened.store->Has(key)) << key;
+            ASSERT_EQ(opened.store->GetInt(key), value) << key;
+        }
+        if (!acks.empty()) {
+            // The kill may land after the next write but before its acknowledgement.
+            int32_t last = opened.store->GetInt(LastKey(round));
+            int32_t acked = static_cast<int32_t>(acks.back());
+            EXPECT_TRUE(last == acked || last == acked + 1) << "last " << last << ", acknowledged " << acked;
+        }
+    }
+    EXPECT_GT(total, 0u) << "no write was ever acknowledged";
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
