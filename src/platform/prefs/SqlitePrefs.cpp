@@ -227,7 +227,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Connect(const std::string& path, std::
             damage = error;
             return false;
         }
-        if (false && schemaStep) {
+        if (schemaStep && primary == SQLITE_ERROR) {
             damage = "its table is unusable: " + error;
             return false;
         }
