@@ -406,13 +406,24 @@ TEST_F(PrefsSqlite, UnopenablePathThrowsAndMovesNothing) {
     EXPECT_TRUE(AsideFiles().empty());
 }
 
-TEST_F(PrefsSqlite, ReadOnlyFolderThrows) {
+TEST_F(PrefsSqlite, ReadOnlyPlacesThrowAndMoveNothing) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    fs::path locked = dir_ / "locked";
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(SqlitePrefs::Open((locked / "profile.db").string()), std::runtime_error);
-    fs::permissions(locked, fs::perms::owner_all);
+    const fs::path empty = dir_ / "empty", full = dir_ / "full";
+    fs::create_directory(empty);
+    SqlitePrefs::Open((full / "profile.db").string()).store->SetInt("coins", 9);
+    WriteFile(dir_ / "locked.db", "");
+    fs::permissions(empty, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(full, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(dir_ / "locked.db", fs::perms::owner_read);
+    for (const fs::path& path : {empty / "profile.db", full / "profile.db", dir_ / "locked.db"}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_THROW(SqlitePrefs::Open(path.string()), std::runtime_error);
+    }
+    fs::permissions(empty, fs::perms::owner_all);
+    fs::permissions(full, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(empty));
+    EXPECT_EQ(SqlitePrefs::Open((full / "profile.db").string()).store->GetInt("coins"), 9);
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), fs::directory_iterator()), 1);
 }
 
 // --- Where the profile lives -------------------------------------------------

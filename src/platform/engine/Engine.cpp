@@ -40,10 +40,16 @@ private:
 Engine::Engine(ComponentRegistry& registry, Content& content, Prefs& prefs, uint32_t seed)
     : registry_(registry), content_(content), prefs_(prefs), random_(seed) {}
 
-Engine::~Engine() {
-    // Components may look at the engine while they are removed.
+Engine::~Engine() { Clear(); }
+
+void Engine::Clear() {
+    // Components may look at the engine and its systems while they are removed.
+    for (auto& r : roots_) r->destroyed_ = true;
     for (auto& r : roots_) NotifyRemoved(*r);
     roots_.clear();
+    pendingStart_.clear();
+    pendingDestroy_.clear();
+    timers_.clear();
 }
 
 // ---- objects ----

@@ -92,6 +92,8 @@ public:
     // Every object in scene order (roots in order, each followed by its subtree).
     void ForEachObject(const std::function<void(Object&)>& f) const;
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+    // Removes every object, kept ones included (before the systems they use go away).
+    void Clear();
 
     // Time.
     float DeltaTime() const { return inFixedStep_ ? kFixedStep : frameDeltaTime_; }

@@ -206,6 +206,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Connect(const std::string& path, std::
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        fs::path folder = fs::path(path).parent_path();
+        if (folder.empty()) folder = ".";
+        if (access(folder.c_str(), W_OK) != 0) why += " (the folder " + folder.string() + " cannot be written to)";
         sqlite3_close(db);
         throw std::runtime_error(CantOpen(path, why));
     }

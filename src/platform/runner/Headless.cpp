@@ -9,8 +9,13 @@ Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, 
     engine->Provide<SystemServices>(system.get());
     engine->Provide<Input>(&input);
     engine->AddSystem(&input);
+    // [install systems]
 }
 
-Headless::~Headless() { engine.reset(); }
+Headless::~Headless() {
+    engine->Clear();
+    // [remove systems]
+    engine.reset();
+}
 
 }  // namespace platform

@@ -20,6 +20,9 @@ struct Headless {
     Input input;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<FixedSystem> system;
+    // Platform systems, in frame order; each is created after the engine and the
+    // scene is cleared before any of them goes.
+    // [systems]
 };
 
 }  // namespace platform
