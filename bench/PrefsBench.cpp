@@ -11,7 +11,8 @@
 namespace {
 
 // Both benchmarks write the same row the same way, so their ratio is the store's
-// own overhead over one durable SQLite commit. Time is wall time: the cost is the fsync.
+// own overhead over one durable SQLite commit. Compare wall time (real_time):
+// nearly all of it is the fsync, which CPU time does not see.
 
 std::string MakeScratch() {
     char pattern[] = "/tmp/prefs-bench-XXXXXX";
@@ -32,7 +33,7 @@ void BM_PrefsSetInt(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_PrefsSetInt)->UseRealTime();
+BENCHMARK(BM_PrefsSetInt);
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
     const std::string dir = MakeScratch();
@@ -74,6 +75,6 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_BareSqliteUpsert)->UseRealTime();
+BENCHMARK(BM_BareSqliteUpsert);
 
 }  // namespace

@@ -60,11 +60,22 @@ std::string IntegrityCheck(const std::string& path) {
     return result;
 }
 
-TEST(PrefsCrash, KilledWriterLosesNoAcknowledgedWrite) {
-    char pattern[] = "/tmp/prefs-crash-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    const std::string path = (dir / "profile.db").string();
+class PrefsCrash : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/prefs-crash-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+TEST_F(PrefsCrash, KilledWriterLosesNoAcknowledgedWrite) {
+    const std::string path = (dir_ / "profile.db").string();
 
     const uint32_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -114,9 +125,6 @@ TEST(PrefsCrash, KilledWriterLosesNoAcknowledgedWrite) {
         }
     }
     EXPECT_GT(total, 0u) << "no write was ever acknowledged";
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -249,8 +249,6 @@ void MakeProfile(const fs::path& path) {
         opened.store->SetText("item-" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
 }
 
-// Overwrites part of the third page. All of it makes the check stop with an
-// error; a run of cell bytes makes it answer with a list of problems instead.
 void Overwrite(const fs::path& path, size_t offset, const std::string& bytes) {
     std::string content = ReadFile(path);
     ASSERT_GE(content.size(), offset + bytes.size());
@@ -258,6 +256,8 @@ void Overwrite(const fs::path& path, size_t offset, const std::string& bytes) {
     WriteFile(path, content);
 }
 
+// Overwriting a whole page makes the check stop with an error; overwriting a
+// run of cell bytes makes it answer with a list of problems instead.
 void MakeGarbagePage(const fs::path& path) {
     MakeProfile(path);
     Overwrite(path, 2 * 4096, Garbage(4096));

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Validate.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/runner/Headless.h"
+#include "support/Probe.h"
+#include "support/TestContent.h"
+
+using namespace platform;
+
+namespace {
+
+std::string Scene(const std::string& fields) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": )" + fields + "}]}]}";
+}
+
+struct BadData {
+    const char* what;
+    std::string scene;
+    std::string expected;
+};
+
+class SceneDataErrors : public ::testing::TestWithParam<BadData> {};
+
+TEST_P(SceneDataErrors, AreReportedWithFileAndPath) {
+    TestContent content;
+    content.Write("templates/probe.json", R"({"name": "P", "components": [{"type": "Probe"}], "children": [{"name": "Hand"}]})");
+    content.Write("scenes/s.json", GetParam().scene);
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    auto problems = ValidateContent(registry, content.Root());
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "no problem reported" : problems[0]);
+    EXPECT_EQ(problems[0].rfind("content/scenes/s.json: ", 0), 0u) << problems[0];
+    EXPECT_NE(problems[0].find(GetParam().expected), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneDataErrors,
+    ::testing::Values(
+        BadData{"invalid JSON", R"({"objects": [})", "invalid JSON: parse error"},
+        BadData{"unknown component", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+                "objects[0].components[0].type: unknown component \"Nope\""},
+        BadData{"unknown field", Scene(R"({"nope": 1})"), "objects[0].components[0].fields.nope: unknown field"},
+        BadData{"wrong type", Scene(R"({"health": "lots"})"),
+                "objects[0].components[0].fields.health: expected an array of reals, found a text"},
+        BadData{"wrong entry", Scene(R"({"health": [1, "x"]})"), "fields.health[1]: expected a real, found a text"},
+        BadData{"real for an integer", Scene(R"({"count": 1.5})"), "fields.count: expected an integer, found a real"},
+        BadData{"integer beyond 32 bits", Scene(R"({"count": 3000000000})"), "outside 32 bits"},
+        BadData{"missing object", Scene(R"({"target": "Ghost"})"), "fields.target: no object named \"Ghost\""},
+        BadData{"missing component", Scene(R"({"buddy": "B"})") + "", "no object named \"B\""},
+        BadData{"missing sprite", Scene(R"({"pictures": ["box", "ghost"]})"), "fields.pictures[1]: no sprite named"},
+        BadData{"missing template", R"({"objects": [{"template": "ghost"}]})",
+                "objects[0].template: no template named \"ghost\""},
+        BadData{"unknown layer", Scene(R"({"mask": ["Enemy", "Sky"]})"), "fields.mask[1]: no layer named \"Sky\""},
+        BadData{"unknown operation", Scene(R"({"onClick": [{"target": "A", "component": "Probe", "operation": "Nope"}]})"),
+                "fields.onClick[0].operation: unknown operation \"Nope\" of Probe"},
+        BadData{"wrong argument count",
+                Scene(R"({"onClick": [{"target": "A", "component": "Probe", "operation": "Add", "args": [1]}]})"),
+                "Add takes 2 argument(s), given 1"},
+        BadData{"override of a missing child", R"({"objects": [{"template": "probe", "overrides": {"Foot": {}}}]})",
+                "objects[0].overrides.Foot: no child \"Foot\""},
+        BadData{"missing tuning value", Scene(R"({"speed": {"tuning": "fighters/none"}})"), "fields.speed: content/tuning/fighters.json"},
+        BadData{"unknown object key", R"({"objects": [{"nmae": "A"}]})", "objects[0].nmae: unknown key"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& c : n)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(SceneData, TemplatesWithOverridesAndSharedTuningLoad) {
+    TestContent content;
+    content.Write("tuning/fighters.json", R"({"player": {"speed": [1, 1.5, 2]}})");
+    content.Write("templates/fighter.json", R"({"name": "Fighter", "components": [{"type": "Probe",
+        "fields": {"target": "Hand", "count": 1}}], "children": [{"name": "Hand", "components": [{"type": "Probe"}]}]})");
+    content.Write("scenes/s.json", R"({"objects": [
+        {"template": "fighter", "name": "Player", "position": [-4, 1],
+         "fields": {"Probe": {"health": {"tuning": "fighters/player/speed"}, "buddy": "Enemy"}},
+         "overrides": {"Hand": {"active": false, "fields": {"Probe": {"label": "left"}}}}},
+        {"template": "fighter", "name": "Enemy"}]})");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    EXPECT_TRUE(ValidateContent(registry, content.Root()).empty());
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    ASSERT_TRUE(game.engine->LoadSceneNow("s").empty());
+    Object* player = game.engine->FindAny("Player");
+    Object* enemy = game.engine->FindAny("Enemy");
+    ASSERT_TRUE(player && enemy);
+    auto& p = player->RequireComponent<Probe>();
+    EXPECT_EQ(p.health.Items(), (std::vector<float>{1, 1.5f, 2}));
+    EXPECT_EQ(p.count, 1);
+    EXPECT_EQ(p.buddy.Get(), &enemy->RequireComponent<Probe>());
+    EXPECT_EQ(p.target.Get(), &player->Child(0));  // its own hand, not the enemy's
+    EXPECT_FALSE(player->Child(0).ActiveSelf());
+    EXPECT_EQ(player->Child(0).RequireComponent<Probe>().label, "left");
+    EXPECT_EQ(enemy->RequireComponent<Probe>().target.Get(), &enemy->Child(0));
+    EXPECT_EQ(player->Position(), glm::vec3(-4, 1, 0));
+}
+
+TEST(SceneData, ASceneWithProblemsStillLoadsWhatItCanAndReportsFaults) {
+    TestContent content;
+    content.Write("scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Probe"}]}]})");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    auto problems = game.engine->LoadSceneNow("s");
+    EXPECT_EQ(problems.size(), 1u);
+    ASSERT_NE(game.engine->FindAny("A"), nullptr);
+    EXPECT_NE(game.engine->FindAny("A")->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(game.engine->FaultCount(), 1u);
+}
+
+}  // namespace
