@@ -81,7 +81,7 @@ Component& Engine::AddComponent(Object& object, const ComponentType& type) {
     // Components added to a live, shown object wake at once; scene data wakes later.
     if (object.born_ && object.ActiveInHierarchy()) {
         ref.woken_ = true;
-        Guard(Where(ref, "OnWake"), [&] { ref.OnWake(); });
+        Guard(ref, "OnWake", [&] { ref.OnWake(); });
         pendingStart_.push_back(ref.handle_);
         UpdateActivation(ref);
     }
@@ -110,7 +110,7 @@ void Engine::WakeTree(Object& root) {
     std::vector<std::shared_ptr<ComponentHandle>> handles;
     for (Component* c : woke) handles.push_back(c->handle_);
     for (auto& h : handles)
-        if (h->component) Guard(Where(*h->component, "OnWake"), [&] { h->component->OnWake(); });
+        if (h->component) Guard(*h->component, "OnWake", [&] { h->component->OnWake(); });
     for (auto& h : handles) {
         if (!h->component) continue;
         pendingStart_.push_back(h);
@@ -122,8 +122,8 @@ void Engine::UpdateActivation(Component& c) {
     bool now = c.IsActive();
     if (now == c.activeNow_) return;
     c.activeNow_ = now;
-    if (now) Guard(Where(c, "OnActivated"), [&] { c.OnActivated(); });
-    else Guard(Where(c, "OnDeactivated"), [&] { c.OnDeactivated(); });
+    if (now) Guard(c, "OnActivated", [&] { c.OnActivated(); });
+    else Guard(c, "OnDeactivated", [&] { c.OnDeactivated(); });
 }
 
 void Engine::UpdateActivationTree(Object& root) {
@@ -200,9 +200,9 @@ void Engine::NotifyRemoved(Object& object) {
         Component& comp = *c;
         if (comp.activeNow_) {
             comp.activeNow_ = false;
-            Guard(Where(comp, "OnDeactivated"), [&] { comp.OnDeactivated(); });
+            Guard(comp, "OnDeactivated", [&] { comp.OnDeactivated(); });
         }
-        if (comp.woken_) Guard(Where(comp, "OnRemoved"), [&] { comp.OnRemoved(); });
+        if (comp.woken_) Guard(comp, "OnRemoved", [&] { comp.OnRemoved(); });
     }
     for (auto& child : object.children_) NotifyRemoved(*child);
 }
@@ -371,7 +371,7 @@ void Engine::RunTimers() {
         }
         Component* c = t.component ? t.component->component : nullptr;
         if (!c || c->GetObject().Destroyed()) continue;  // died with its object
-        Guard(Where(*c, t.operation.c_str()), [&] { CallOperation(*c, t.operation); });
+        Guard(*c, t.operation.c_str(), [&] { CallOperation(*c, t.operation); });
         if (t.period > 0 && t.component->component && !t.component->component->GetObject().Destroyed())
             AddTimer(due + t.period, std::move(t));
     }
@@ -408,6 +408,11 @@ void Engine::Guard(const std::string& where, const std::function<void()>& f) {
     }
 }
 
+void Engine::ReportHookFault(const Component& c, const char* hook, const std::exception& e) {
+    bool fault = dynamic_cast<const Fault*>(&e) != nullptr;
+    ReportFault(Where(c, hook) + ": " + (fault ? "" : "unexpected error: ") + e.what());
+}
+
 void Engine::ReportFault(const std::string& what) {
     ++faultCount_;
     std::fprintf(stderr, "fault: %s\n", what.c_str());
@@ -434,7 +439,7 @@ void Engine::SendReport(Object& to, Report kind, const Contact& contact) {
     for (auto& h : targets) {
         Component* c = h->component;
         if (!c || !c->woken_) continue;
-        Guard(Where(*c, names[static_cast<int>(kind)]), [&] {
+        Guard(*c, names[static_cast<int>(kind)], [&] {
             switch (kind) {
                 case Report::ContactBegin: c->OnContactBegin(contact); break;
                 case Report::ContactEnd: c->OnContactEnd(contact); break;
@@ -453,7 +458,7 @@ void Engine::SendPointer(Object& to, bool down, const PointerEvent& event) {
     for (auto& h : targets) {
         Component* c = h->component;
         if (!c || !c->IsActive()) continue;
-        Guard(Where(*c, down ? "OnPointerDown" : "OnPointerUp"), [&] {
+        Guard(*c, down ? "OnPointerDown" : "OnPointerUp", [&] {
             if (down) c->OnPointerDown(event);
             else c->OnPointerUp(event);
         });
@@ -487,7 +492,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
-        Guard(Where(*c, "OnStart"), [&] { c->OnStart(); });
+        Guard(*c, "OnStart", [&] { c->OnStart(); });
     }
     waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
     pendingStart_.swap(waiting);
@@ -499,7 +504,7 @@ void Engine::RunFixedSteps() {
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
         for (Component* c : ActiveComponents())
-            if (c->IsActive()) Guard(Where(*c, "OnFixedStep"), [&] { c->OnFixedStep(); });
+            if (c->IsActive()) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
         for (System* s : systems_) s->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }
@@ -521,7 +526,7 @@ void Engine::Frame(double realDeltaTime) {
     RunStarts();                                                                 // 3
     RunFixedSteps();                                                             // 4
     for (Component* c : ActiveComponents())                                      // 5
-        if (c->IsActive()) Guard(Where(*c, "OnFrame"), [&] { c->OnFrame(); });
+        if (c->IsActive()) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
     RunTimers();                                                                 // 6
     RemoveDestroyed();                                                           // 7
     for (System* s : systems_) s->EndFrame();
@@ -537,7 +542,7 @@ void Engine::Quit() {
             if (c->woken_) all.push_back(c->handle_);
     });
     for (auto& h : all)
-        if (h->component) Guard(Where(*h->component, "OnQuit"), [&] { h->component->OnQuit(); });
+        if (h->component) Guard(*h->component, "OnQuit", [&] { h->component->OnQuit(); });
 }
 
 }  // namespace platform

@@ -127,7 +127,17 @@ public:
 
     // Runs f; a Fault (or any other error) ends it and is reported, and the game goes on.
     void Guard(const std::string& where, const std::function<void()>& f);
+    // The same for a component's hook; the place is only spelled out when it faults.
+    template <class F>
+    void Guard(const Component& c, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ReportHookFault(c, hook, e);
+        }
+    }
     void ReportFault(const std::string& what);
+    void ReportHookFault(const Component& c, const char* hook, const std::exception& e);
     size_t FaultCount() const { return faultCount_; }
 
     // The event log that the runner reads ("sound pjump", "scene-load menu", ...).

@@ -1,6 +1,8 @@
 #include "platform/engine/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 
@@ -20,15 +22,24 @@ std::string FormatText(const std::string& s) {
     return blank ? "\"" + s + "\"" : s;
 }
 
-std::string FormatVec(const glm::vec2& v) { return "(" + FormatReal(v.x) + ", " + FormatReal(v.y) + ")"; }
-
-std::string FormatVec(const glm::vec3& v) {
-    return "(" + FormatReal(v.x) + ", " + FormatReal(v.y) + ", " + FormatReal(v.z) + ")";
+namespace {
+// Appends rather than chaining operator+, which GCC 12 misreads at -O2 (-Wrestrict).
+std::string Tuple(std::initializer_list<float> values) {
+    std::string s = "(";
+    bool first = true;
+    for (float v : values) {
+        if (!first) s += ", ";
+        s += FormatReal(v);
+        first = false;
+    }
+    s += ")";
+    return s;
 }
+}  // namespace
 
-std::string FormatColor(const Color& c) {
-    return "(" + FormatReal(c.r) + ", " + FormatReal(c.g) + ", " + FormatReal(c.b) + ", " + FormatReal(c.a) + ")";
-}
+std::string FormatVec(const glm::vec2& v) { return Tuple({v.x, v.y}); }
+std::string FormatVec(const glm::vec3& v) { return Tuple({v.x, v.y, v.z}); }
+std::string FormatColor(const Color& c) { return Tuple({c.r, c.g, c.b, c.a}); }
 
 glm::quat QuatFromEuler(const glm::vec3& d) {
     glm::vec3 r = glm::radians(d);
