@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "GameComponents.h"
+#include "platform/ads/LocalAds.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/gameservices/LocalGameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Validate.h"
 #include "platform/input/Input.h"
@@ -15,6 +17,7 @@
 #include "platform/render/SdlWindow.h"
 #include "platform/runner/Headless.h"
 #include "platform/runner/Runner.h"
+#include "platform/runner/ServiceCommands.h"
 #include "platform/system/SystemServices.h"
 
 namespace {
@@ -42,6 +45,7 @@ int RunScript(const std::string& script, const std::string& content, uint32_t se
     platform::Runner runner(*game.engine, std::cout, std::cerr);
     runner.SetFixedSystem(game.system.get());
     runner.SetInput(&game.input);
+    platform::InstallServiceCommands(runner, *game.services, *game.ads);
     (void)screenshots;
     if (script == "-") return runner.Run(std::cin);
     std::ifstream in(script);
@@ -61,11 +65,12 @@ int Validate(const std::string& content) {
     return problems.empty() ? 0 : 1;
 }
 
-int Play(const std::string& content, const std::string& scene, const std::string& profile) {
+int Play(const std::string& content, const std::string& scene, const std::string& profile, bool offline) {
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     platform::Content data(content);
-    auto prefs = OpenProfile(profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile);
+    std::string profilePath = profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile;
+    auto prefs = OpenProfile(profilePath);
     platform::Engine engine(registry, data, *prefs, static_cast<uint32_t>(std::random_device{}()));
     engine.SetLogEnabled(false);
     platform::Input input;
@@ -73,6 +78,14 @@ int Play(const std::string& content, const std::string& scene, const std::string
     engine.Provide<platform::SystemServices>(&system);
     engine.Provide<platform::Input>(&input);
     engine.AddSystem(&input);
+    // Achievements and best scores are kept beside the profile.
+    std::string servicesFile = (std::filesystem::path(profilePath).parent_path() / "services.json").string();
+    platform::LocalGameServices services(engine, servicesFile, offline);
+    engine.Provide<platform::GameServices>(&services);
+    engine.AddSystem(&services);
+    platform::LocalAds ads(engine);
+    engine.Provide<platform::Ads>(&ads);
+    engine.AddSystem(&ads);
     platform::SdlWindow window("Pocket Arena", 1280, 720);
     std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
     auto problems = engine.LoadSceneNow(first);
@@ -81,6 +94,7 @@ int Play(const std::string& content, const std::string& scene, const std::string
         return 1;
     }
     window.Run(engine, input);
+    engine.Clear();  // before the systems the objects use go away
     return 0;
 }
 
@@ -112,7 +126,7 @@ int main(int argc, char** argv) {
     try {
         if (*run) return RunScript(script, content, seed, profile, screenshots);
         if (*validate) return Validate(content);
-        return Play(content, scene, profile);
+        return Play(content, scene, profile, offline);
     } catch (const std::exception& e) {
         std::cerr << "pocket-arena: " << e.what() << "\n";
         return 1;

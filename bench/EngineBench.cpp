@@ -27,7 +27,7 @@ struct World {
             Idle& c = engine->AddComponent<Idle>(o);
             for (int t = 0; t < timers / objects; ++t) c.Schedule("Nothing", 1e6 + t);
         }
-        engine->Frame(Engine::kFixedStep);  // starts
+        engine->Frame(Engine::kStepSeconds);  // starts
     }
     ComponentRegistry registry;
     Content content;
@@ -37,13 +37,13 @@ struct World {
 
 void BM_EngineFrame1000Objects(benchmark::State& state) {
     World w(1000, 0);
-    for (auto _ : state) w.engine->Frame(Engine::kFixedStep);
+    for (auto _ : state) w.engine->Frame(Engine::kStepSeconds);
 }
 BENCHMARK(BM_EngineFrame1000Objects);
 
 void BM_EngineFrame1000ObjectsWith10000TimedCalls(benchmark::State& state) {
     World w(1000, 10000);
-    for (auto _ : state) w.engine->Frame(Engine::kFixedStep);
+    for (auto _ : state) w.engine->Frame(Engine::kStepSeconds);
     state.counters["pending"] = static_cast<double>(w.engine->PendingTimedCalls());
 }
 BENCHMARK(BM_EngineFrame1000ObjectsWith10000TimedCalls);

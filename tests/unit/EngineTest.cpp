@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(problems.empty()) << problems.front();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) E().Frame(Engine::kFixedStep);
+        for (int i = 0; i < n; ++i) E().Frame(Engine::kStepSeconds);
     }
 
     std::vector<std::string> journal;

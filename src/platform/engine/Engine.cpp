@@ -339,7 +339,7 @@ void Engine::Schedule(Component& c, const std::string& operation, double delay, 
     Timer t;
     t.component = c.handle_;
     t.operation = operation;
-    t.period = period < 0 ? -1 : std::max(period, static_cast<double>(kFixedStep) / 4);
+    t.period = period < 0 ? -1 : std::max(period, kStepSeconds / 4);
     AddTimer(Time() + std::max(0.0, delay), std::move(t));
 }
 
@@ -499,9 +499,9 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunFixedSteps() {
-    while (accumulator_ + kTimeEpsilon >= kFixedStep) {
-        accumulator_ -= kFixedStep;
-        fixedTime_ += kFixedStep;
+    while (accumulator_ + kTimeEpsilon >= kStepSeconds) {
+        accumulator_ -= kStepSeconds;
+        fixedTime_ += kStepSeconds;
         inFixedStep_ = true;
         for (Component* c : ActiveComponents())
             if (c->IsActive()) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });

@@ -25,6 +25,8 @@ class Prefs;
 class Engine {
 public:
     static constexpr float kFixedStep = 0.02f;  // seconds of scaled time per physics step
+    // The same step, exact, for counting time: a float 0.02 would drift over a fight.
+    static constexpr double kStepSeconds = 0.02;
 
     Engine(ComponentRegistry& registry, Content& content, Prefs& prefs, uint32_t seed = 1);
     ~Engine();

@@ -10,6 +10,13 @@ Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, 
     engine->Provide<Input>(&input);
     engine->AddSystem(&input);
     // [install systems]
+    services = std::make_unique<LocalGameServices>(*engine, "", false);
+    engine->Provide<GameServices>(services.get());
+    engine->AddSystem(services.get());
+    ads = std::make_unique<LocalAds>(*engine);
+    ads->SetHeadless(true);
+    engine->Provide<Ads>(ads.get());
+    engine->AddSystem(ads.get());
 }
 
 Headless::~Headless() {

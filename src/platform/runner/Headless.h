@@ -2,7 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/LocalAds.h"
 #include "platform/engine/Engine.h"
+#include "platform/gameservices/LocalGameServices.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/system/SystemServices.h"
@@ -23,6 +25,8 @@ struct Headless {
     // Platform systems, in frame order; each is created after the engine and the
     // scene is cleared before any of them goes.
     // [systems]
+    std::unique_ptr<LocalGameServices> services;
+    std::unique_ptr<LocalAds> ads;
 };
 
 }  // namespace platform

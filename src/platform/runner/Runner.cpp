@@ -181,7 +181,7 @@ void Runner::CollectEvents() {
 
 void Runner::Frames(int n) {
     for (int i = 0; i < n; ++i) {
-        engine_.Frame(Engine::kFixedStep);
+        engine_.Frame(Engine::kStepSeconds);
         CollectEvents();
     }
 }
@@ -217,7 +217,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
         } else if (cmd == "frames") {
             Frames(static_cast<int>(number(1)));
         } else if (cmd == "seconds") {
-            Frames(static_cast<int>(std::lround(number(1) / Engine::kFixedStep)));
+            Frames(static_cast<int>(std::lround(number(1) / Engine::kStepSeconds)));
         } else if (cmd == "key") {
             if (!input_) throw ScriptError(at + "no input in this run");
             const std::string& action = line.Word(1);
