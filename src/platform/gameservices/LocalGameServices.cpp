@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FieldAccess.h"
 #include "platform/prefs/Prefs.h"
 
 namespace platform {
@@ -106,19 +107,7 @@ void LocalGameServices::ShowScreen(const std::string& which) {
     Object& screen = engine_.CreateResource(templ, {0, 0, 0}, glm::quat(1, 0, 0, 0));
     engine_.Keep(screen);
     if (Object* list = screen.FindChild("List"))
-        if (Component* label = list->FindComponent("Label"))
-            if (auto* f = label->Type().FindField("text")) {
-                struct Quiet : LoadContext {
-                    Engine& e;
-                    explicit Quiet(Engine& en) : e(en) {}
-                    Engine& GetEngine() override { return e; }
-                    void Error(const std::string&, const std::string&) override {}
-                    void Defer(const void*, std::function<void()> r) override { r(); }
-                    void CancelDeferred(const void*) override {}
-                    Object* ResolveObject(const std::string&, const std::string&) override { return nullptr; }
-                } ctx(engine_);
-                f->read(*label, Json(lines), ReadArgs{ctx, "", nullptr});
-            }
+        if (Component* label = list->FindComponent("Label")) SetField(*label, "text", Json(lines));
 }
 
 void LocalGameServices::Load() {

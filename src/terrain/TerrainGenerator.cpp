@@ -1,0 +1,38 @@
+#include "terrain/TerrainGenerator.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "terrain/TilemapRender.h"
+
+void TerrainGenerator::Describe(platform::Schema<TerrainGenerator>& s) {
+    s.Field("Height", &TerrainGenerator::Height)
+        .Field("Width", &TerrainGenerator::Width)
+        .Field("Tile", &TerrainGenerator::Tile)
+        .Field("generateOnStart", &TerrainGenerator::generateOnStart);
+    s.Operation("GenerateRender", &TerrainGenerator::GenerateRender);
+}
+
+void TerrainGenerator::OnWake() {
+    if (generateOnStart) GenerateRender();
+}
+
+std::unique_ptr<CustomTilemap::ITilemap> TerrainGenerator::Generator() {
+    if (!Tile) throw platform::Fault("TerrainGenerator on " + GetObject().Name() + " has no Tile");
+    auto map = std::make_unique<CustomTilemap::HeightmapBasedTilemap>(Width, Tile.get());
+    int h = 6;
+    for (int x = 0; x < Width; ++x) {
+        if (x % 2 == 0) h += GetEngine().Rand().Range(-1, 1);
+        map->SetHeight(x, h);
+    }
+    return map;
+}
+
+void TerrainGenerator::GenerateRender() {
+    auto map = Generator();
+    GetObject().RequireComponent<CustomTilemap::TilemapRender>().Render(*map);
+}
+
+void RegisterTerrainComponents(platform::ComponentRegistry& registry) {
+    registry.Register<CustomTilemap::TilemapRender>();
+    registry.Register<TerrainGenerator>();
+}
