@@ -7,18 +7,26 @@
 
 #include "GameComponents.h"
 #include "platform/ads/LocalAds.h"
+#include "platform/anim/AnimationLibrary.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Validate.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/prefs/SqlitePrefs.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/render/SpriteCatalog.h"
 #include "platform/runner/Headless.h"
 #include "platform/runner/Runner.h"
 #include "platform/runner/ServiceCommands.h"
 #include "platform/system/SystemServices.h"
+#include "platform/ui/UiRunnerCommands.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -46,7 +54,7 @@ int RunScript(const std::string& script, const std::string& content, uint32_t se
     runner.SetFixedSystem(game.system.get());
     runner.SetInput(&game.input);
     platform::InstallServiceCommands(runner, *game.services, *game.ads);
-    (void)screenshots;
+    platform::InstallUiRunnerCommands(runner, *game.ui, *game.renderer, screenshots);
     if (script == "-") return runner.Run(std::cin);
     std::ifstream in(script);
     if (!in) {
@@ -78,6 +86,7 @@ int Play(const std::string& content, const std::string& scene, const std::string
     engine.Provide<platform::SystemServices>(&system);
     engine.Provide<platform::Input>(&input);
     engine.AddSystem(&input);
+    platform::PhysicsWorld physics(engine);  // provides itself and joins the systems
     // Achievements and best scores are kept beside the profile.
     std::string servicesFile = (std::filesystem::path(profilePath).parent_path() / "services.json").string();
     platform::LocalGameServices services(engine, servicesFile, offline);
@@ -87,6 +96,18 @@ int Play(const std::string& content, const std::string& scene, const std::string
     engine.Provide<platform::Ads>(&ads);
     engine.AddSystem(&ads);
     platform::SdlWindow window("Pocket Arena", 1280, 720);
+    platform::AnimationLibrary animations(data);
+    engine.Provide<platform::AnimationLibrary>(&animations);
+    std::string audioProblem;
+    auto speakers = platform::SdlAudioBackend::Open(audioProblem);
+    if (!speakers) std::cerr << "playing without sound: " << audioProblem << "\n";
+    platform::AudioSystem audio(engine, std::move(speakers));  // silent when no device opened
+    engine.Provide<platform::AudioSystem>(&audio);
+    engine.AddSystem(&audio);
+    platform::SpriteCatalog sprites(data);
+    for (auto& p : sprites.Problems()) std::cerr << p << "\n";
+    platform::Renderer renderer(engine, sprites);      // provides itself and joins the systems
+    platform::UiSystem ui(engine, &input, &renderer);  // likewise, after the input
     std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
     auto problems = engine.LoadSceneNow(first);
     if (engine.SceneName() != first) {

@@ -119,4 +119,10 @@ private:
     void OffFly();
     void OffFreeze();
     void OffPoison();
+
+    // Shared steps of the rules above.
+    platform::Object& Slot(int position) const;  // a child by its slot in the child list
+    void ShowHealth(float fraction);             // health bar (slot 4): scale and clip
+    void TintBody(const platform::Color& color);  // all seven body-part renderers
+    glm::vec2 Where() const;                      // the enemy's position in the plane
 };

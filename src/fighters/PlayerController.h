@@ -123,4 +123,14 @@ private:
     void OffFly();
     void OffFreeze();
     void OffPoison();
+
+    // The arena's ability buttons are found shown or hidden: a button hidden at start
+    // (no dash bought) still plays its clip when the keyboard dashes.
+    platform::Object& Control(const char* name) const;
+    // The health bar shows health[index] / maxHealth and plays its clip.
+    void ShowHealth();
+    // All seven body parts take one tint (freeze blue, poison green, white again).
+    void TintBody(const platform::Color& color);
+    // The main camera's orthographic size.
+    void SetCameraSize(float size);
 };

@@ -95,6 +95,8 @@ struct ScriptErrorCase {
     const char* message;
 };
 
+void PrintTo(const ScriptErrorCase& c, std::ostream* os) { *os << c.script; }
+
 class RunnerScriptErrors : public RunnerTest, public ::testing::WithParamInterface<ScriptErrorCase> {};
 
 TEST_P(RunnerScriptErrors, StopWithStatus2AndTheLine) {

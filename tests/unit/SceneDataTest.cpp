@@ -20,6 +20,8 @@ struct BadData {
     std::string expected;
 };
 
+void PrintTo(const BadData& d, std::ostream* os) { *os << d.what; }
+
 class SceneDataErrors : public ::testing::TestWithParam<BadData> {};
 
 TEST_P(SceneDataErrors, AreReportedWithFileAndPath) {

@@ -44,9 +44,11 @@ Engine::~Engine() { Clear(); }
 
 void Engine::Clear() {
     // Components may look at the engine and its systems while they are removed.
+    unloading_ = true;
     for (auto& r : roots_) r->destroyed_ = true;
     for (auto& r : roots_) NotifyRemoved(*r);
     roots_.clear();
+    unloading_ = false;
     pendingStart_.clear();
     pendingDestroy_.clear();
     timers_.clear();
@@ -314,7 +316,9 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
     std::vector<Object*> doomed;
     for (auto& r : roots_)
         if (!r->kept_) doomed.push_back(r.get());
+    unloading_ = true;
     for (Object* o : doomed) RemoveObjectNow(*o);
+    unloading_ = false;
     std::erase_if(pendingStart_, [](auto& h) { return !h->component; });
 
     sceneName_ = name;
@@ -433,12 +437,17 @@ std::vector<std::string> Engine::TakeEvents() {
 
 void Engine::SendReport(Object& to, Report kind, const Contact& contact) {
     static const char* names[] = {"OnContactBegin", "OnContactEnd", "OnTriggerBegin", "OnTriggerStay", "OnTriggerEnd"};
-    std::vector<std::shared_ptr<ComponentHandle>> targets;
-    for (auto& c : to.components_)
-        if (c->IsActive() || kind == Report::ContactEnd || kind == Report::TriggerEnd) targets.push_back(c->handle_);
-    for (auto& h : targets) {
-        Component* c = h->component;
-        if (!c || !c->woken_) continue;
+    // Trigger stays go out for every overlapping pair every step, so this copies nothing.
+    // Components only go with their object: while the object is there, so is its list
+    // (handlers may add to it; those added now do not hear this report).
+    // Whether the object is shown is taken once, as it was when the report was sent.
+    const bool ends = kind == Report::ContactEnd || kind == Report::TriggerEnd;
+    const bool shown = !to.destroyed_ && to.ActiveInHierarchy();
+    const size_t count = to.components_.size();
+    ObjectRef alive(&to);
+    for (size_t i = 0; i < count && alive.Get(); ++i) {
+        Component* c = to.components_[i].get();
+        if (!c->woken_ || !(ends || (shown && c->enabled_))) continue;
         Guard(*c, names[static_cast<int>(kind)], [&] {
             switch (kind) {
                 case Report::ContactBegin: c->OnContactBegin(contact); break;
@@ -528,7 +537,8 @@ void Engine::Frame(double realDeltaTime) {
     for (Component* c : ActiveComponents())                                      // 5
         if (c->IsActive()) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
     RunTimers();                                                                 // 6
-    RemoveDestroyed();                                                           // 7
+    for (System* s : systems_) s->BeforeRemovals();                              // 7
+    RemoveDestroyed();
     for (System* s : systems_) s->EndFrame();
     for (System* s : systems_) s->Draw();                                        // 8
 }

@@ -96,6 +96,9 @@ public:
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
     // Removes every object, kept ones included (before the systems they use go away).
     void Clear();
+    // True while a scene's objects are being removed as a whole (a scene load or Clear),
+    // so removal hooks can tell the end of a scene from one object going.
+    bool Unloading() const { return unloading_; }
 
     // Time.
     float DeltaTime() const { return inFixedStep_ ? kFixedStep : frameDeltaTime_; }
@@ -202,6 +205,7 @@ private:
     bool inFixedStep_ = false;
     uint64_t frameCount_ = 0;
     bool quit_ = false;
+    bool unloading_ = false;
 
     std::vector<std::string> events_;
     bool logEnabled_ = true;

@@ -11,6 +11,9 @@ public:
     virtual void BeginFrame(double realDeltaTime) { (void)realDeltaTime; }
     // Frame step 4, after every component's fixed step: the physics step and its reports.
     virtual void FixedStep(float deltaTime) { (void)deltaTime; }
+    // Frame step 7, before destroyed objects are removed: reports about them (the ends
+    // of their contacts) can still name them.
+    virtual void BeforeRemovals() {}
     // After removals, before drawing.
     virtual void EndFrame() {}
     // Frame step 8.

@@ -6,20 +6,40 @@ namespace platform {
 
 float Input::GetAxis(const std::string& name) const {
     auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : std::clamp(it->second, -1.0f, 1.0f);
+    float v = it == axes_.end() ? 0.0f : it->second;
+    if (name == "Vertical") v += (Held("Up", "W") ? 1.0f : 0.0f) - (Held("Down", "S") ? 1.0f : 0.0f);
+    else if (name == "Horizontal") v += (Held("Right", "D") ? 1.0f : 0.0f) - (Held("Left", "A") ? 1.0f : 0.0f);
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+glm::vec2 Input::KeyboardStick() const {
+    return {(Held("Right", "D") ? 1.0f : 0.0f) - (Held("Left", "A") ? 1.0f : 0.0f), Held("Up", "W") ? 1.0f : 0.0f};
+}
+
+void Input::Apply(const std::vector<KeyEvent>& events, std::set<std::string>& held, std::set<std::string>& down,
+                  std::set<std::string>& up) {
+    down.clear();
+    up.clear();
+    for (auto& e : events) {
+        if (e.down) {
+            if (held.insert(e.key).second) down.insert(e.key);
+        } else if (held.erase(e.key)) {
+            up.insert(e.key);
+        }
+    }
 }
 
 void Input::BeginFrame(double) {
-    down_.clear();
-    up_.clear();
-    for (auto& e : queued_) {
-        if (e.down) {
-            if (held_.insert(e.key).second) down_.insert(e.key);
-        } else if (held_.erase(e.key)) {
-            up_.insert(e.key);
-        }
-    }
+    Apply(queued_, held_, down_, up_);
     queued_.clear();
+    Apply(queuedButtons_, buttonsHeld_, buttonsDown_, buttonsUp_);
+    queuedButtons_.clear();
+    pointers_.swap(queuedPointers_);
+    queuedPointers_.clear();
+    text_.swap(queuedText_);
+    queuedText_.clear();
+    edits_.swap(queuedEdits_);
+    queuedEdits_.clear();
 }
 
 }  // namespace platform

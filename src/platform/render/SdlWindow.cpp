@@ -2,92 +2,112 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 
 namespace {
-constexpr double kMaxFrameSeconds = 0.1;   // a long stall is not replayed as many steps
-constexpr Uint32 kFrameMilliseconds = 16;  // about 60 frames a second at most
-
-const char* KeyName(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_AC_BACK: return "Escape";
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_RETURN: return "Return";
-        case SDLK_F11: return "F11";
-        default: break;
-    }
-    if (k >= SDLK_a && k <= SDLK_z) {
-        static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                                        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
-        return letters[k - SDLK_a];
-    }
-    return nullptr;
-}
+constexpr double kMaxFrameSeconds = 0.1;     // a long stall is not replayed as many steps
+constexpr Uint32 kFocusedFrameMs = 16;       // about 60 frames a second at most
+constexpr Uint32 kBackgroundFrameMs = 50;    // 20 a second behind other windows
+constexpr int kHiddenWaitMs = 250;
 }  // namespace
 
-SdlWindow::SdlWindow(const std::string& title, int width, int height) {
+SdlWindow::SdlWindow(const std::string& title, int width, int height) : events_(std::make_unique<SdlInput>()) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // Gamepads are welcome but not needed.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    SDL_SetWindowMinimumSize(window_, 480, 270);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
+    SDL_StopTextInput();
 }
 
 SdlWindow::~SdlWindow() {
+    events_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
-void SdlWindow::Run(Engine& engine, Input& input) {
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
-    while (running && !engine.QuitRequested()) {
-        Uint32 frameStart = SDL_GetTicks();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_KEYUP) {
-                if (const char* name = KeyName(e.key.keysym.sym)) {
-                    if (e.type == SDL_KEYDOWN) input.PressKey(name);
-                    else input.ReleaseKey(name);
-                }
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
-                    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
-            }
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::min(kMaxFrameSeconds, static_cast<double>(now - last) / freq);
-        last = now;
-        engine.Frame(dt);
-        SDL_SetRenderDrawColor(renderer_, 40, 44, 60, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderPresent(renderer_);
-        // Hidden or minimised windows wait for events instead of drawing.
-        Uint32 flags = SDL_GetWindowFlags(window_);
-        if (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
-            SDL_WaitEventTimeout(nullptr, 250);
-            last = SDL_GetPerformanceCounter();
-        }
-        Uint32 spent = SDL_GetTicks() - frameStart;
-        if (spent < kFrameMilliseconds) SDL_Delay(kFrameMilliseconds - spent);
+void SdlWindow::Attach(Engine& engine) {
+    attached_ = true;
+    last_ = SDL_GetPerformanceCounter();
+    if (auto* r = engine.Find<platform::Renderer>()) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        // Pictures are drawn finer for very large drawables so they stay sharp.
+        r->AttachWindow(renderer_, h > 1440 ? 2.0f : 1.0f);
+        r->SetOutputSize({std::max(1, w), std::max(1, h)});
     }
+}
+
+void SdlWindow::Detach(Engine& engine) {
+    if (!attached_) return;
+    attached_ = false;
+    if (auto* r = engine.Find<platform::Renderer>()) r->DetachWindow();
+}
+
+void SdlWindow::ToggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
+    if (!attached_) Attach(engine);
+    Uint32 frameStart = SDL_GetTicks();
+    bool running = true;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+            ToggleFullscreen();
+        events_->Handle(e, input, ww, wh);
+    }
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+        // Nothing to show: sleep until something happens, and do not count the time.
+        SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+        last_ = SDL_GetPerformanceCounter();
+        return running && !engine.QuitRequested();
+    }
+    if (input.TextInputWanted() != textInput_) {
+        textInput_ = input.TextInputWanted();
+        if (textInput_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = std::min(kMaxFrameSeconds, static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    last_ = now;
+    engine.Frame(dt);
+    SDL_RenderPresent(renderer_);
+    Uint32 budget = (flags & SDL_WINDOW_INPUT_FOCUS) ? kFocusedFrameMs : kBackgroundFrameMs;
+    Uint32 spent = SDL_GetTicks() - frameStart;
+    if (pace && spent < budget) SDL_Delay(budget - spent);
+    return running && !engine.QuitRequested();
+}
+
+void SdlWindow::Run(Engine& engine, Input& input) {
+    while (Step(engine, input)) {
+    }
+    Detach(engine);
     if (!engine.QuitRequested()) engine.Quit();
 }
 

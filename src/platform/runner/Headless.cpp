@@ -10,6 +10,15 @@ Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, 
     engine->Provide<Input>(&input);
     engine->AddSystem(&input);
     // [install systems]
+    sprites = std::make_unique<SpriteCatalog>(content);
+    renderer = std::make_unique<Renderer>(*engine, *sprites);  // provides itself and joins the systems
+    ui = std::make_unique<UiSystem>(*engine, &input, renderer.get());  // likewise
+    physics = std::make_unique<PhysicsWorld>(*engine);  // provides itself and joins the systems
+    animations = std::make_unique<AnimationLibrary>(content);
+    engine->Provide<AnimationLibrary>(animations.get());
+    audio = std::make_unique<AudioSystem>(*engine);
+    engine->Provide<AudioSystem>(audio.get());
+    engine->AddSystem(audio.get());
     services = std::make_unique<LocalGameServices>(*engine, "", false);
     engine->Provide<GameServices>(services.get());
     engine->AddSystem(services.get());
@@ -22,6 +31,12 @@ Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, 
 Headless::~Headless() {
     engine->Clear();
     // [remove systems]
+    ui.reset();
+    renderer.reset();
+    sprites.reset();
+    physics.reset();
+    audio.reset();
+    animations.reset();
     engine.reset();
 }
 

@@ -3,11 +3,17 @@
 #include <string>
 
 #include "platform/ads/LocalAds.h"
+#include "platform/anim/AnimationLibrary.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCatalog.h"
 #include "platform/system/SystemServices.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -25,6 +31,12 @@ struct Headless {
     // Platform systems, in frame order; each is created after the engine and the
     // scene is cleared before any of them goes.
     // [systems]
+    std::unique_ptr<SpriteCatalog> sprites;
+    std::unique_ptr<Renderer> renderer;  // draws only when a screenshot is asked for
+    std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<AnimationLibrary> animations;
+    std::unique_ptr<AudioSystem> audio;
     std::unique_ptr<LocalGameServices> services;
     std::unique_ptr<LocalAds> ads;
 };

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace platform {
+class Engine;
+class Object;
+}  // namespace platform
+
+// Small steps that many arena rules share.
+namespace arena {
+
+// Plays the sound object of that name (a shown object with a sound source) from the start.
+void PlaySound(platform::Engine& engine, const std::string& name);
+// The main camera's object; a Fault when there is none.
+platform::Object& MainCamera(platform::Engine& engine);
+// An object's clip player plays a clip by name (a name it does not hold plays nothing).
+void PlayClip(platform::Object& object, const std::string& clip);
+// An object's clip player plays its own default clip from the start.
+void PlayOwnClip(platform::Object& object);
+// Reports an achievement, by its constant name, through the persistent audio manager.
+void ReportAchievement(platform::Engine& engine, const char* constant);
+
+}  // namespace arena

@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Schema.h"
+
+// A projectile homing on the player (index 1, 2) or the enemy (3, 4); 2 and 4 tumble
+// and scatter their aim. Any other index stays put. It explodes whenever it is removed.
+class Bullet : public platform::Component {
+public:
+    int index = 0;
+
+private:
+    float speed = 15;
+
+public:
+    static void Describe(platform::Schema<Bullet>& s) { s.Field("index", &Bullet::index).Field("speed", &Bullet::speed); }
+
+    void OnFixedStep() override;
+    void OnRemoved() override;
+};

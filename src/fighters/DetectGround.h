@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Schema.h"
+
+class PlayerController;
+
+// The player's foot sensor, on a child with a trigger collider: the only writer of the
+// fighter's `ground` flag, and the dust and thud of a landing.
+class DetectGround : public platform::Component {
+public:
+    static void Describe(platform::Schema<DetectGround>&) {}
+
+    void OnTriggerStay(const platform::Contact& contact) override;
+    void OnTriggerBegin(const platform::Contact& contact) override;
+    void OnTriggerEnd(const platform::Contact& contact) override;
+
+private:
+    // The fighter on this object or its nearest ancestor; a Fault when there is none.
+    PlayerController& Player() const;
+};

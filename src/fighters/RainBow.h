@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Schema.h"
+
+// A hazard that flickers in random colours as the player comes near, beeps when the
+// player is close, and may explode when the player touches it.
+class RainBow : public platform::Component {
+public:
+    bool explosion = false;  // a touch of the player always explodes
+
+    static void Describe(platform::Schema<RainBow>& s) { s.Field("explosion", &RainBow::explosion); }
+
+    void OnStart() override;
+    void OnFixedStep() override;
+    void OnContactBegin(const platform::Contact& contact) override;
+};

@@ -1,0 +1,155 @@
+#include "match/UIHelper.h"
+
+#include <string>
+
+#include "fighters/Arena.h"
+#include "fighters/Enemy.h"
+#include "fighters/PlayerController.h"
+#include "platform/ads/Ads.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Label.h"
+#include "profile/ProfileKeys.h"
+#include "services/DontDestroy.h"
+#include "services/GameServiceIds.h"
+
+namespace {
+
+constexpr const char* kLossAdvert = "video";
+
+// The advertising service's identifier for this game, a setting of the build.
+std::string AdsGameId(platform::Engine& engine) {
+    const platform::Json& s = engine.GetContent().Settings();
+    if (s.contains("ads") && s["ads"].contains("gameId") && s["ads"]["gameId"].is_string())
+        return s["ads"]["gameId"].get<std::string>();
+    throw platform::Fault("the advertising game identifier (ads / gameId) is not in the settings");
+}
+
+}  // namespace
+
+void UIHelper::Describe(platform::Schema<UIHelper>& s) {
+    s.Field("pause", &UIHelper::pause)
+        .Field("PanelPause", &UIHelper::PanelPause)
+        .Field("PanelWin", &UIHelper::PanelWin)
+        .Field("PanelLose", &UIHelper::PanelLose)
+        .Field("trophy", &UIHelper::trophy)
+        .Field("redCoin", &UIHelper::redCoin)
+        .Field("coin", &UIHelper::coin)
+        .Field("cointext", &UIHelper::cointext)
+        .Field("redCointext", &UIHelper::redCointext)
+        .Field("trophyWintext", &UIHelper::trophyWintext)
+        .Field("trophyLoseText", &UIHelper::trophyLoseText)
+        .Field("level", &UIHelper::level);
+    s.Property("settled", &UIHelper::Settled);
+    s.Operation("OnPause", &UIHelper::OnPause)
+        .Operation("OffPause", &UIHelper::OffPause)
+        .Operation("Lose", &UIHelper::Lose)
+        .Operation("Win", &UIHelper::Win)
+        .Operation("WatchAd", &UIHelper::WatchAd)
+        .Operation("LoadMenu", &UIHelper::LoadMenu)
+        .Operation("OffDescriptionPanel", &UIHelper::OffDescriptionPanel);
+}
+
+void UIHelper::OnStart() {
+    platform::Engine& engine = GetEngine();
+    auto& ads = engine.Service<platform::Ads>();
+    if (ads.IsSupported()) ads.Initialise(AdsGameId(engine), false);
+    platform::Prefs& prefs = engine.GetPrefs();
+    trophy = prefs.GetInt(profile::kTrophy);
+    redCoin = prefs.GetInt(profile::kRedCoin);
+    coin = prefs.GetInt(profile::kCoin);
+    level = prefs.GetInt(profile::kLevel);
+    prefs.SetInt(profile::kCountFight, prefs.GetInt(profile::kCountFight) + 1);
+}
+
+void UIHelper::OnFixedStep() {
+    // While paused no step runs, so Escape only pauses; the resume control resumes.
+    if (pause || GetEngine().Service<platform::Input>().GetKeyDown("Escape")) OnPause();
+    else OffPause();
+}
+
+void UIHelper::OnPause() {
+    pause = true;
+    GetEngine().SetTimeScale(0);
+    PanelPause->SetActive(true);
+}
+
+void UIHelper::OffPause() {
+    pause = false;
+    GetEngine().SetTimeScale(1);
+    PanelPause->SetActive(false);
+}
+
+void UIHelper::Lose() {
+    if (settled) return;
+    settled = true;
+    platform::Engine& engine = GetEngine();
+    platform::Prefs& prefs = engine.GetPrefs();
+
+    platform::ObjectRef enemy = engine.FindByName("Enemy");
+    enemy->RequireComponent<Enemy>().SetEnabled(false);
+    enemy->RequireComponent<platform::Rigidbody2D>().SetGravityScale(0);
+    engine.FindByName("Joystick")->SetActive(false);
+
+    const int loss = engine.Rand().Range(2, 4) * level;
+    // A loss never takes the count to 0 or below; one that would takes nothing.
+    if (trophy - loss >= 1) {
+        trophy -= loss;
+        trophyLoseText->SetText("-" + std::to_string(loss));
+    }
+    arena::PlayClip(arena::MainCamera(engine), "WinCamera");
+    PanelLose->SetActive(true);
+    prefs.SetInt(profile::kTrophy, trophy);
+
+    prefs.SetInt(profile::kCountLose, prefs.GetInt(profile::kCountLose) + 1);
+    if (prefs.GetInt(profile::kCountLose) >= 5) WatchAd();
+    Schedule("LoadMenu", 3.0);
+}
+
+void UIHelper::WatchAd() {
+    auto& ads = GetEngine().Service<platform::Ads>();
+    // Not ready: the counter keeps growing and the next loss tries again.
+    if (!ads.IsReady(kLossAdvert)) return;
+    GetEngine().GetPrefs().SetInt(profile::kCountLose, 0);
+    ads.Show(kLossAdvert, nullptr);
+}
+
+void UIHelper::Win() {
+    if (settled) return;
+    settled = true;
+    platform::Engine& engine = GetEngine();
+    platform::Prefs& prefs = engine.GetPrefs();
+
+    platform::ObjectRef player = engine.FindByName("Player");
+    player->RequireComponent<PlayerController>().SetEnabled(false);
+    player->RequireComponent<platform::Rigidbody2D>().SetGravityScale(0);
+    engine.FindByName("Joystick")->SetActive(false);
+
+    // The score is the count before this win's award.
+    engine.FindWithTag("AudioManager")
+        ->RequireComponent<DontDestroy>()
+        .GetLeaderboard(prefs.GetInt(profile::kTrophy),
+                        GameServiceIds::Get(engine, GameServiceIds::leaderboard_best_fighters));
+    arena::PlaySound(engine, "win");
+    prefs.SetInt(profile::kCountWin, prefs.GetInt(profile::kCountWin) + 1);
+
+    const int redCoins = engine.Rand().Range(1, 2) * level;
+    const int coins = engine.Rand().Range(5, 9) * level;
+    const int trophies = engine.Rand().Range(5, 11) * level;
+    cointext->SetText("+" + std::to_string(coins));
+    redCointext->SetText("+" + std::to_string(redCoins));
+    trophyWintext->SetText("+" + std::to_string(trophies));
+    arena::PlayClip(arena::MainCamera(engine), "WinCamera");
+
+    prefs.SetInt(profile::kRedCoin, redCoin + redCoins);
+    prefs.SetInt(profile::kCoin, coin + coins);
+    prefs.SetInt(profile::kTrophy, trophy + trophies);
+    PanelWin->SetActive(true);
+    Schedule("LoadMenu", 3.0);
+}
+
+void UIHelper::LoadMenu() { GetEngine().LoadScene("menu"); }
+
+void UIHelper::OffDescriptionPanel() { GetEngine().FindByName("Panel")->SetActive(false); }

@@ -1,0 +1,116 @@
+#include "platform/anim/Animator.h"
+
+#include "platform/anim/AnimationLibrary.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/engine/Engine.h"
+
+namespace platform {
+
+const AnimatorController& Animator::Machine() {
+    if (!machine_ || loaded_ != controller) {
+        std::string error;
+        auto m = AnimationLibrary::FindController(GetEngine(), controller, error);
+        if (!m) {
+            failed_ = controller;
+            throw Fault("Animator on " + GetObject().Name() + ": " + error);
+        }
+        machine_ = std::move(m);
+        loaded_ = controller;
+        values_.clear();
+        for (auto& p : machine_->Parameters()) values_.push_back(!p.trigger && p.initial);
+        state_ = -1;
+    }
+    return *machine_;
+}
+
+int Animator::Parameter(const std::string& name, bool trigger) {
+    const AnimatorController& m = Machine();
+    int i = m.FindParameter(name);
+    if (i < 0) throw Fault("animator " + controller + " has no parameter " + name);
+    if (m.Parameters()[static_cast<size_t>(i)].trigger != trigger)
+        throw Fault("parameter " + name + " of animator " + controller + " is " + (trigger ? "a bool" : "a trigger"));
+    return i;
+}
+
+void Animator::SetBool(std::string name, bool value) {
+    size_t i = static_cast<size_t>(Parameter(name, false));
+    if (values_[i] == value) return;
+    values_[i] = value;
+    GetEngine().Log("bool " + GetObject().Name() + " " + name + (value ? " true" : " false"));
+}
+
+void Animator::SetTrigger(std::string name) {
+    values_[static_cast<size_t>(Parameter(name, true))] = true;
+    GetEngine().Log("trigger " + GetObject().Name() + " " + name);
+}
+
+void Animator::ResetTrigger(std::string name) { values_[static_cast<size_t>(Parameter(name, true))] = false; }
+
+bool Animator::GetBool(const std::string& name) { return values_[static_cast<size_t>(Parameter(name, false))]; }
+
+bool Animator::GetTrigger(const std::string& name) { return values_[static_cast<size_t>(Parameter(name, true))]; }
+
+void Animator::Play(std::string state) {
+    int i = Machine().FindState(state);
+    if (i < 0) throw Fault("animator " + controller + " has no state " + state);
+    Enter(i);
+}
+
+std::string Animator::State() const {
+    if (!machine_ || state_ < 0) return "";
+    return machine_->States()[static_cast<size_t>(state_)].name;
+}
+
+void Animator::OnWake() {
+    Machine();
+}
+
+void Animator::OnStart() {
+    if (!Broken() && state_ < 0) Enter(Machine().DefaultState());
+}
+
+void Animator::Enter(int state) {
+    const AnimatorController& m = Machine();
+    state_ = state;
+    stateTime_ = 0;
+    stateLength_ = 0;
+    clock_.Reset(GetEngine());
+    const AnimatorController::State& s = m.States()[static_cast<size_t>(state)];
+    GetEngine().Log("state " + GetObject().Name() + " " + s.name);
+    ClipPlayer* player = GetObject().GetComponent<ClipPlayer>();
+    if (s.clip.empty()) {
+        if (player) player->Stop();
+        return;
+    }
+    std::string error;
+    auto clip = AnimationLibrary::FindClip(GetEngine(), s.clip, error);
+    if (!clip) throw Fault("Animator on " + GetObject().Name() + ": state " + s.name + ": " + error);
+    stateLength_ = clip->Length();
+    if (player) player->PlayNamed(s.clip);
+}
+
+bool Animator::Ready(const AnimatorController::Transition& t) const {
+    if (t.from >= 0 && t.from != state_) return false;
+    if (t.exitTime >= 0 && stateTime_ < t.exitTime * stateLength_) return false;
+    for (auto& c : t.conditions) {
+        bool v = values_[static_cast<size_t>(c.parameter)];
+        if (c.trigger ? !v : v != c.equals) return false;
+    }
+    return true;
+}
+
+void Animator::OnFrame() {
+    if (Broken()) return;  // told once when it woke
+    const AnimatorController& m = Machine();
+    if (state_ < 0) Enter(m.DefaultState());
+    stateTime_ += clock_.Tick(GetEngine(), unscaledTime);
+    for (auto& t : m.Transitions()) {
+        if (!Ready(t)) continue;
+        for (auto& c : t.conditions)
+            if (c.trigger) values_[static_cast<size_t>(c.parameter)] = false;
+        Enter(t.to);
+        return;
+    }
+}
+
+}  // namespace platform

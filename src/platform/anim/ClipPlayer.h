@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/FrameClock.h"
+#include "platform/engine/Array.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Schema.h"
+
+namespace platform {
+
+// Plays keyframed clips of content/clips on its object and the objects below it.
+// Clips advance on scaled time (pausing holds them) unless unscaledTime is set, for
+// menus that animate while the game is paused. Stopping leaves values where they are.
+class ClipPlayer : public Component {
+public:
+    Array<std::string> clips;  // the clips PlayClip may start
+    std::string defaultClip;   // what Play starts
+    bool playOnStart = false;
+    bool unscaledTime = false;
+
+    static void Describe(Schema<ClipPlayer>& s) {
+        s.Field("clips", &ClipPlayer::clips)
+            .Field("defaultClip", &ClipPlayer::defaultClip)
+            .Field("playOnStart", &ClipPlayer::playOnStart)
+            .Field("unscaledTime", &ClipPlayer::unscaledTime);
+        s.Operation("Play", &ClipPlayer::Play).Operation("PlayClip", &ClipPlayer::PlayClip).Operation("Stop", &ClipPlayer::Stop);
+        s.Property("currentClip", &ClipPlayer::CurrentClip)
+            .Property("clipPlaying", &ClipPlayer::IsPlaying)
+            .Property("clipTime", &ClipPlayer::ClipTime);
+    }
+
+    // The default clip from its start.
+    void Play();
+    // A clip this player holds, from its start; a name it does not hold plays nothing.
+    void PlayClip(std::string name);
+    void Stop();
+    // Any clip by name, held or not: an Animator's states name their clips themselves.
+    void PlayNamed(const std::string& name);
+    bool Holds(const std::string& name) const;
+
+    bool IsPlaying() const { return playing_; }
+    std::string CurrentClip() const { return current_; }
+    float ClipTime() const { return time_; }
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void Apply();
+    void Problem(size_t track, const std::string& what);
+    Object* TargetOf(const AnimationClip::Track& track) const;
+    void TakeBases();
+
+    std::shared_ptr<const AnimationClip> clip_;
+    std::string current_;
+    bool playing_ = false;
+    float time_ = 0;
+    std::vector<bool> reported_;  // per track: its problem was told once this play
+    // Per track: where a relative track's target was when the clip started.
+    std::vector<glm::vec3> basePositions_;
+    std::vector<glm::quat> baseRotations_;
+    FrameClock clock_;
+};
+
+}  // namespace platform

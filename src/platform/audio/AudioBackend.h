@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct SoundBuffer;
+
+// Where playing sounds go: the device (SDL_mixer) or nowhere. A voice is one playing
+// source, known by the source's id; starting a voice again restarts it.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual std::string Name() const = 0;
+    // Whether Start needs the samples (a silent backend only needs the length).
+    virtual bool WantsSamples() const = 0;
+    virtual void Start(uint64_t voice, const std::string& sound, const SoundBuffer* samples, double seconds,
+                       float volume, bool loop) = 0;
+    virtual void Stop(uint64_t voice) = 0;
+    virtual void SetVolume(uint64_t voice, float volume) = 0;
+    virtual bool Playing(uint64_t voice) const = 0;
+    // Real time passing, for backends that keep their own clock.
+    virtual void Advance(double seconds) { (void)seconds; }
+};
+
+}  // namespace platform

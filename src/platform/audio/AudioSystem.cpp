@@ -1,0 +1,79 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/engine/Engine.h"
+
+namespace platform {
+
+AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
+    : engine_(engine), backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
+      bank_(engine.GetContent()) {
+    for (auto& p : bank_.Problems()) engine_.ReportFault(p);
+    if (backend_->WantsSamples()) bank_.RenderAll();
+}
+
+AudioSystem::~AudioSystem() {
+    // Sources removed after this point find no system instead of a dangling one.
+    if (engine_.Find<AudioSystem>() == this) engine_.Provide<AudioSystem>(nullptr);
+}
+
+float AudioSystem::Heard(const AudioSource& source) const {
+    if (muted_ || source.mute) return 0;
+    return std::clamp(source.volume, 0.0f, 1.0f) * masterVolume_;
+}
+
+void AudioSystem::Play(AudioSource& source) {
+    if (source.sound.empty()) return;
+    const SoundRecipe* recipe = bank_.Recipe(source.sound);
+    if (!recipe) throw Fault("no sound named \"" + source.sound + "\" in content/sounds.json");
+    const SoundBuffer* samples = backend_->WantsSamples() ? bank_.Buffer(source.sound) : nullptr;
+    float heard = Heard(source);
+    backend_->Start(source.Id(), source.sound, samples, recipe->Seconds(), heard, source.loop || recipe->loop);
+    voices_[source.Id()] = {Ref<AudioSource>(&source), heard};
+    engine_.Log("sound " + source.GetObject().Name());
+}
+
+void AudioSystem::Stop(AudioSource& source) {
+    auto it = voices_.find(source.Id());
+    if (it == voices_.end()) return;
+    backend_->Stop(source.Id());
+    voices_.erase(it);
+}
+
+bool AudioSystem::IsPlaying(const AudioSource& source) const {
+    return voices_.count(source.Id()) > 0 && backend_->Playing(source.Id());
+}
+
+void AudioSystem::Refresh(AudioSource& source) {
+    auto it = voices_.find(source.Id());
+    if (it == voices_.end()) return;
+    float heard = Heard(source);
+    if (heard != it->second.applied) {
+        backend_->SetVolume(source.Id(), heard);
+        it->second.applied = heard;
+    }
+}
+
+void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioSystem::BeginFrame(double realDeltaTime) { backend_->Advance(realDeltaTime); }
+
+void AudioSystem::EndFrame() {
+    // Finished voices go; the rest follow volume and mute changes made by any path
+    // (a clip, scene data, the sound switch).
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        AudioSource* source = it->second.source.Get();
+        if (!source || !backend_->Playing(it->first)) {
+            if (!source) backend_->Stop(it->first);
+            it = voices_.erase(it);
+            continue;
+        }
+        Refresh(*source);
+        ++it;
+    }
+}
+
+}  // namespace platform

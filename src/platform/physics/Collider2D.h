@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Schema.h"
+#include "platform/physics/ColliderPlacement.h"
+#include "platform/physics/ColliderShape.h"
+
+class b2Fixture;
+
+namespace platform {
+
+class PhysicsWorld;
+class Rigidbody2D;
+
+// What box and circle colliders share. A collider belongs to the nearest body on its
+// object or above it; without one it is static. Its outline follows its object's world
+// transform relative to that body (offset, scale, and the half turn that faces a
+// fighter left, which mirrors it).
+class Collider2D : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec2 offset{0.0f};
+    float friction = 0.4f;
+    float bounciness = 0.0f;
+
+    ~Collider2D() override;
+
+    // The outline in the object's own space.
+    virtual ColliderShape Shape() const = 0;
+    // Why the outline cannot be used ("size (0, 1) is not above zero"), or empty.
+    virtual std::string Problem() const = 0;
+
+    // The body carrying this collider, or nullptr when it is static or out of the world.
+    Rigidbody2D* AttachedBody() const { return owner_; }
+    // The object that receives the body's reports: the body's object, or this one.
+    Object& BodyObject() const;
+    // Whether the collider takes part in collisions now.
+    bool InWorld() const { return fixture_ != nullptr; }
+
+    void OnActivated() override;
+    void OnDeactivated() override;
+
+protected:
+    template <class C>
+    static void DescribeCommon(Schema<C>& s) {
+        s.Field("isTrigger", static_cast<bool C::*>(&Collider2D::isTrigger))
+            .Field("offset", static_cast<glm::vec2 C::*>(&Collider2D::offset))
+            .Field("friction", static_cast<float C::*>(&Collider2D::friction))
+            .Field("bounciness", static_cast<float C::*>(&Collider2D::bounciness));
+        s.Property("inWorld", static_cast<bool (C::*)() const>(&Collider2D::InWorld));
+    }
+
+private:
+    friend class PhysicsWorld;
+
+    // Kept by the world while the collider is registered with it.
+    PhysicsWorld* world_ = nullptr;
+    b2Fixture* fixture_ = nullptr;
+    Rigidbody2D* owner_ = nullptr;      // the body the fixture is on; nullptr on the shared static body
+    Rigidbody2D* wantOwner_ = nullptr;  // the body it should be on, as of the last look
+    uint64_t order_ = 0;                // when it joined the world: queries list colliders by it
+    uint64_t key_ = 0;                  // transform versions of its object chain when last placed
+    ColliderShape applied_;
+    ColliderPlacement placed_;
+    bool appliedTrigger_ = false;
+    int appliedLayer_ = 0;
+    float appliedFriction_ = 0;
+    float appliedBounciness_ = 0;
+    std::string refused_;  // the problem last reported, so it is told once
+};
+
+}  // namespace platform

@@ -1,0 +1,743 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/Fault.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/ValueText.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/ContactRecorder.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace platform {
+
+namespace {
+
+// Box2D's polygon mass code needs an area above its epsilon, so tiny boxes are kept
+// at least this large (half extents, world units).
+constexpr float kMinHalfExtent = 0.0005f;
+// Outline changes smaller than this do not touch the broad phase.
+constexpr float kPlacementTolerance = 1e-5f;
+constexpr float kPi = 3.14159265358979f;
+
+bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Changes whenever the object's transform or an ancestor's is written.
+uint64_t ChainKey(const Object& o) {
+    uint64_t key = 0;
+    for (const Object* p = &o; p; p = p->Parent()) key += p->TransformVersion();
+    return key;
+}
+
+// The angle about z of a rotation that may also hold a half turn about the vertical
+// axis (a fighter facing left): read from the local up axis, which that turn keeps.
+float ZAngle(const glm::quat& q) {
+    // q * (0, 1, 0), spelled out: this runs for every turning body every step.
+    float upX = 2.0f * (q.x * q.y - q.w * q.z);
+    float upY = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    return std::atan2(-upX, upY);
+}
+
+b2BodyType ToBox2D(BodyType t) {
+    switch (t) {
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
+}
+
+float NonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
+float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+// Where a collider's outline sits in the frame of the body transform xf.
+bool Place(const Collider2D& c, const ColliderShape& s, const b2Transform& xf, ColliderPlacement& out) {
+    glm::mat4 m = c.GetObject().WorldMatrix();
+    glm::vec2 axisX(m[0][0], m[0][1]), axisY(m[1][0], m[1][1]);
+    glm::vec4 centre = m * glm::vec4(s.offset.x, s.offset.y, 0.0f, 1.0f);
+    b2Vec2 local = b2MulT(xf, b2Vec2(centre.x, centre.y));
+    out.centre = {local.x, local.y};
+    float sx = glm::length(axisX), sy = glm::length(axisY);
+    if (s.kind == ColliderShape::Kind::Box) {
+        out.halfExtents = {std::max(kMinHalfExtent, sx * s.size.x * 0.5f), std::max(kMinHalfExtent, sy * s.size.y * 0.5f)};
+        float a = std::atan2(axisX.y, axisX.x) - xf.q.GetAngle();
+        out.angle = a - kPi * std::round(a / kPi);  // a box looks the same after a half turn
+        out.radius = 0;
+    } else {
+        out.halfExtents = {0, 0};
+        out.angle = 0;
+        out.radius = std::max(kMinHalfExtent, s.radius * std::max(sx, sy));
+    }
+    return Finite(out.centre) && Finite(out.halfExtents) && std::isfinite(out.angle) && std::isfinite(out.radius);
+}
+
+bool Near(const ColliderPlacement& a, const ColliderPlacement& b) {
+    auto near = [](float x, float y) { return std::abs(x - y) <= kPlacementTolerance; };
+    return near(a.centre.x, b.centre.x) && near(a.centre.y, b.centre.y) && near(a.halfExtents.x, b.halfExtents.x) &&
+           near(a.halfExtents.y, b.halfExtents.y) && near(a.angle, b.angle) && near(a.radius, b.radius);
+}
+
+void Shape(const ColliderShape::Kind kind, const ColliderPlacement& p, b2Shape& shape) {
+    if (kind == ColliderShape::Kind::Box) {
+        static_cast<b2PolygonShape&>(shape).SetAsBox(p.halfExtents.x, p.halfExtents.y, b2Vec2(p.centre.x, p.centre.y),
+                                                     p.angle);
+    } else {
+        auto& circle = static_cast<b2CircleShape&>(shape);
+        circle.m_p.Set(p.centre.x, p.centre.y);
+        circle.m_radius = p.radius;
+    }
+}
+
+glm::vec2 Midpoint(const b2Fixture* a, const b2Fixture* b) {
+    if (!a->GetBody()->IsEnabled() || !b->GetBody()->IsEnabled()) return {0, 0};
+    b2Vec2 m = 0.5f * (a->GetAABB(0).GetCenter() + b->GetAABB(0).GetCenter());
+    return {m.x, m.y};
+}
+
+const char* LogName(Engine::Report kind) {
+    switch (kind) {
+        case Engine::Report::ContactBegin: return "contact-begin ";
+        case Engine::Report::ContactEnd: return "contact-end ";
+        case Engine::Report::TriggerBegin: return "trigger-begin ";
+        case Engine::Report::TriggerEnd: return "trigger-end ";
+        case Engine::Report::TriggerStay: break;
+    }
+    return "trigger-stay ";
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+    Content& content = engine.GetContent();
+    const Json& settings = content.Settings();
+    glm::vec2 gravity{0.0f, -9.81f};
+    if (settings.is_object() && settings.contains("gravity")) {
+        const Json& g = settings["gravity"];
+        if (g.is_array() && g.size() == 2 && g[0].is_number() && g[1].is_number())
+            gravity = {g[0].get<float>(), g[1].get<float>()};
+        else
+            engine.ReportFault("content/settings.json: gravity: expected a pair of reals, found " + JsonKindName(g));
+    }
+    std::vector<std::string> problems;
+    matrix_ = CollisionMatrix::FromSettings(settings, content.LayerNames(), problems);
+    for (auto& p : problems) engine.ReportFault(p);
+
+    recorder_ = std::make_unique<ContactRecorder>(*this);
+    world_ = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
+    world_->SetContactListener(recorder_.get());
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    staticBody_ = world_->CreateBody(&def);
+
+    engine.Provide<PhysicsWorld>(this);
+    engine.AddSystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world forget it; Box2D frees its own objects.
+    for (Rigidbody2D* b : bodies_) {
+        b->world_ = nullptr;
+        b->body_ = nullptr;
+        b->attached_.clear();
+    }
+    for (Collider2D* c : colliders_) {
+        c->world_ = nullptr;
+        c->fixture_ = nullptr;
+        c->owner_ = nullptr;
+        c->wantOwner_ = nullptr;
+    }
+    if (engine_.Find<PhysicsWorld>() == this) engine_.Provide<PhysicsWorld>(nullptr);
+    world_->SetContactListener(nullptr);
+    world_.reset();
+}
+
+// ---- settings ----
+
+glm::vec2 PhysicsWorld::Gravity() const {
+    b2Vec2 g = world_->GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::SetGravity(glm::vec2 gravity) {
+    if (!Finite(gravity)) throw Fault("gravity " + FormatVec(gravity) + " is not finite");
+    world_->SetGravity(b2Vec2(gravity.x, gravity.y));
+    // Sleeping bodies would not notice.
+    for (Rigidbody2D* b : bodies_)
+        if (b->body_) b->body_->SetAwake(true);
+}
+
+void PhysicsWorld::SetMatrix(const CollisionMatrix& matrix) {
+    matrix_ = matrix;
+    for (Collider2D* c : colliders_) {
+        if (!c->fixture_) continue;
+        b2Filter filter = c->fixture_->GetFilterData();
+        filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c->appliedLayer_) ? c->appliedLayer_ : 0);
+        c->fixture_->SetFilterData(filter);
+        c->fixture_->GetBody()->SetAwake(true);
+    }
+}
+
+// ---- joining and leaving ----
+
+void PhysicsWorld::AddBody(Rigidbody2D& body) {
+    if (body.world_) return;
+    body.world_ = this;
+    bodies_.push_back(&body);
+    ownersDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
+    if (body.world_ != this) return;
+    if (body.body_) {
+        b2Vec2 v = body.body_->GetLinearVelocity();
+        body.heldVelocity_ = {v.x, v.y};
+        body.heldAngularVelocity_ = body.body_->GetAngularVelocity();
+        // Box2D reports the end of every touching contact here; the colliders still
+        // name this body while it does.
+        world_->DestroyBody(body.body_);
+        for (Collider2D* c : body.attached_) {
+            c->fixture_ = nullptr;
+            c->owner_ = nullptr;
+        }
+        body.attached_.clear();
+        body.body_ = nullptr;
+    }
+    for (Collider2D* c : colliders_)
+        if (c->wantOwner_ == &body) c->wantOwner_ = nullptr;
+    std::erase(bodies_, &body);
+    std::erase(massQueue_, &body);
+    body.massDirty_ = false;
+    body.world_ = nullptr;
+    ownersDirty_ = true;
+}
+
+void PhysicsWorld::AddCollider(Collider2D& collider) {
+    if (collider.world_) return;
+    collider.world_ = this;
+    collider.order_ = ++nextOrder_;
+    collider.wantOwner_ = nullptr;
+    colliders_.push_back(&collider);
+    ownersDirty_ = true;
+    // Told at once; the fixture itself is made before the next step or query.
+    std::string problem = collider.Problem();
+    if (!problem.empty()) Refuse(collider, problem);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& collider) {
+    if (collider.world_ != this) return;
+    if (collider.fixture_) DestroyFixture(collider);
+    std::erase(colliders_, &collider);
+    collider.world_ = nullptr;
+    collider.wantOwner_ = nullptr;
+}
+
+void PhysicsWorld::Refuse(Collider2D& collider, const std::string& problem) {
+    if (problem == collider.refused_) return;
+    collider.refused_ = problem;
+    Fault fault(collider.TypeName() + " on " + collider.GetObject().Name() + ": " + problem + "; it does not collide");
+    engine_.ReportFault(fault.what());
+}
+
+// ---- keeping Box2D up to date ----
+
+Rigidbody2D* PhysicsWorld::FindOwner(Collider2D& collider) const {
+    Rigidbody2D* rb = collider.GetObject().GetComponentInParent<Rigidbody2D>();
+    return rb && rb->world_ == this ? rb : nullptr;
+}
+
+void PhysicsWorld::Sync() {
+    for (Rigidbody2D* b : bodies_) SyncBody(*b);
+    if (ownersDirty_) {
+        ownersDirty_ = false;
+        for (Collider2D* c : colliders_) c->wantOwner_ = FindOwner(*c);
+    }
+    for (Collider2D* c : colliders_) SyncCollider(*c);
+    for (Rigidbody2D* b : massQueue_)
+        if (b->massDirty_) ApplyMass(*b);
+    massQueue_.clear();
+}
+
+void PhysicsWorld::MarkMassDirty(Rigidbody2D& body) {
+    if (body.massDirty_) return;
+    body.massDirty_ = true;
+    massQueue_.push_back(&body);
+}
+
+void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
+    Object& o = rb.GetObject();
+    glm::vec3 p = o.Position();
+    float angle = ZAngle(o.Rotation());
+    b2BodyDef def;
+    def.type = ToBox2D(rb.bodyType);
+    if (Finite(glm::vec2(p)) && std::isfinite(angle)) {
+        def.position.Set(p.x, p.y);
+        def.angle = angle;
+    } else {
+        engine_.ReportFault("Rigidbody2D on " + o.Name() + ": position " + FormatVec(p) + " is not finite; the body starts at 0");
+    }
+    if (Finite(rb.heldVelocity_)) def.linearVelocity.Set(rb.heldVelocity_.x, rb.heldVelocity_.y);
+    def.angularVelocity = FiniteOr(rb.heldAngularVelocity_, 0);
+    def.gravityScale = FiniteOr(rb.gravityScale, 0);
+    def.linearDamping = NonNegative(rb.linearDamping);
+    def.angularDamping = NonNegative(rb.angularDamping);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world_->CreateBody(&def);
+    rb.appliedType_ = rb.bodyType;
+    rb.appliedGravityScale_ = rb.gravityScale;
+    rb.appliedLinearDamping_ = rb.linearDamping;
+    rb.appliedAngularDamping_ = rb.angularDamping;
+    rb.key_ = ChainKey(o);
+    rb.lastPosition_ = {def.position.x, def.position.y};
+    rb.lastAngle_ = def.angle;
+    MarkMassDirty(rb);
+    ownersDirty_ = true;  // colliders below it now belong to it
+}
+
+void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
+    if (!rb.body_) {
+        CreateBody(rb);
+        return;
+    }
+    b2Body& body = *rb.body_;
+    // Fields written directly (scene data, the runner) take effect here.
+    if (rb.bodyType != rb.appliedType_) {
+        body.SetType(ToBox2D(rb.bodyType));
+        rb.appliedType_ = rb.bodyType;
+        MarkMassDirty(rb);
+    }
+    if (rb.gravityScale != rb.appliedGravityScale_ && !(std::isnan(rb.gravityScale) && std::isnan(rb.appliedGravityScale_))) {
+        body.SetGravityScale(FiniteOr(rb.gravityScale, 0));
+        body.SetAwake(true);
+        rb.appliedGravityScale_ = rb.gravityScale;
+    }
+    if (rb.linearDamping != rb.appliedLinearDamping_ || rb.angularDamping != rb.appliedAngularDamping_) {
+        body.SetLinearDamping(NonNegative(rb.linearDamping));
+        body.SetAngularDamping(NonNegative(rb.angularDamping));
+        rb.appliedLinearDamping_ = rb.linearDamping;
+        rb.appliedAngularDamping_ = rb.angularDamping;
+    }
+    if (rb.mass != rb.appliedMass_ || rb.inertia != rb.appliedInertia_ || rb.freezeRotation != rb.appliedFreeze_)
+        MarkMassDirty(rb);
+    // Code moved the object (or an ancestor): the body follows before the step.
+    uint64_t key = ChainKey(rb.GetObject());
+    if (key == rb.key_) return;
+    rb.key_ = key;
+    Object& o = rb.GetObject();
+    glm::vec3 p = o.Position();
+    float angle = ZAngle(o.Rotation());
+    if (!Finite(glm::vec2(p)) || !std::isfinite(angle)) {
+        engine_.ReportFault("Rigidbody2D on " + o.Name() + ": position " + FormatVec(p) + " is not finite; the body stays");
+        return;
+    }
+    body.SetTransform(b2Vec2(p.x, p.y), angle);
+    body.SetAwake(true);  // SetTransform alone leaves a sleeping body asleep, blind to new overlaps
+    rb.lastPosition_ = {p.x, p.y};
+    rb.lastAngle_ = angle;
+}
+
+uint16_t PhysicsWorld::CategoryOf(Collider2D& c) {
+    int layer = c.GetObject().Layer();
+    c.appliedLayer_ = layer;
+    if (CollisionMatrix::ValidLayer(layer)) return static_cast<uint16_t>(1u << layer);
+    engine_.ReportFault(c.TypeName() + " on " + c.GetObject().Name() + ": layer " + std::to_string(layer) +
+                        " cannot collide (only layers 0 to " + std::to_string(CollisionMatrix::kMaxLayers - 1) +
+                        " can); it collides as layer 0");
+    return 1u;
+}
+
+void PhysicsWorld::CreateFixture(Collider2D& c) {
+    std::string problem = c.Problem();
+    if (!problem.empty()) {
+        Refuse(c, problem);
+        return;
+    }
+    Rigidbody2D* owner = c.wantOwner_ && c.wantOwner_->body_ ? c.wantOwner_ : nullptr;
+    b2Body* body = owner ? owner->body_ : staticBody_;
+    ColliderShape shape = c.Shape();
+    ColliderPlacement placed;
+    if (!Place(c, shape, body->GetTransform(), placed)) {
+        Refuse(c, "its transform is not finite");
+        return;
+    }
+    c.refused_.clear();
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2Shape& outline = shape.kind == ColliderShape::Kind::Box ? static_cast<b2Shape&>(box) : circle;
+    Shape(shape.kind, placed, outline);
+
+    b2FixtureDef def;
+    def.shape = &outline;
+    def.density = 0;  // masses are set per body; a density would reset them
+    def.friction = NonNegative(c.friction);
+    def.restitution = NonNegative(c.bounciness);
+    def.isSensor = c.isTrigger;
+    def.filter.categoryBits = CategoryOf(c);
+    def.filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixture_ = body->CreateFixture(&def);
+    c.owner_ = owner;
+    c.applied_ = shape;
+    c.placed_ = placed;
+    c.appliedTrigger_ = c.isTrigger;
+    c.appliedFriction_ = c.friction;
+    c.appliedBounciness_ = c.bounciness;
+    c.key_ = ChainKey(c.GetObject());
+    if (owner) {
+        owner->attached_.push_back(&c);
+        MarkMassDirty(*owner);
+        body->SetAwake(true);
+    } else {
+        staticAttached_.push_back(&c);
+    }
+    WakeAround(*c.fixture_);
+}
+
+void PhysicsWorld::DestroyFixture(Collider2D& c) {
+    b2Body* body = c.fixture_->GetBody();
+    Rigidbody2D* owner = c.owner_;
+    // Box2D reports the end of its touching contacts here.
+    body->DestroyFixture(c.fixture_);
+    c.fixture_ = nullptr;
+    c.owner_ = nullptr;
+    if (owner) {
+        std::erase(owner->attached_, &c);
+        ApplyMass(*owner);  // Box2D reset it as the fixture went
+    } else {
+        std::erase(staticAttached_, &c);
+    }
+}
+
+void PhysicsWorld::WakeAround(b2Fixture& fixture) {
+    // A sleeping body does not look for new contacts; one that a new or grown collider
+    // now overlaps must.
+    if (!fixture.GetBody()->IsEnabled()) return;
+    struct Waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            f->GetBody()->SetAwake(true);
+            return true;
+        }
+    } waker;
+    world_->QueryAABB(&waker, fixture.GetAABB(0));
+}
+
+void PhysicsWorld::SyncCollider(Collider2D& c) {
+    if (c.fixture_ && c.wantOwner_ != c.owner_) {
+        // (A fixture's owner always has its body; a wanted one may not have it yet.)
+        Rigidbody2D* want = c.wantOwner_ && c.wantOwner_->body_ ? c.wantOwner_ : nullptr;
+        if (want != c.owner_) DestroyFixture(c);
+    }
+    if (c.fixture_ && c.isTrigger != c.appliedTrigger_) DestroyFixture(c);
+    if (!c.fixture_) {
+        CreateFixture(c);
+        return;
+    }
+    uint64_t key = ChainKey(c.GetObject());
+    ColliderShape shape = c.Shape();
+    if (key != c.key_ || !(shape == c.applied_)) {
+        if (key != c.key_) {
+            // Moved, maybe to another parent: it may belong to another body now.
+            Rigidbody2D* owner = FindOwner(c);
+            if (owner != c.wantOwner_) {
+                c.wantOwner_ = owner;
+                DestroyFixture(c);
+                CreateFixture(c);
+                return;
+            }
+        }
+        std::string problem = c.Problem();
+        if (!problem.empty()) {
+            DestroyFixture(c);
+            Refuse(c, problem);
+            return;
+        }
+        b2Body* body = c.fixture_->GetBody();
+        ColliderPlacement placed;
+        if (!Place(c, shape, body->GetTransform(), placed)) {
+            DestroyFixture(c);
+            Refuse(c, "its transform is not finite");
+            return;
+        }
+        c.key_ = key;
+        c.applied_ = shape;
+        if (!Near(placed, c.placed_)) {
+            // Reshaped in place, so that overlaps it keeps do not end and begin again.
+            c.placed_ = placed;
+            Shape(shape.kind, placed, *c.fixture_->GetShape());
+            body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
+            body->SetAwake(true);
+            WakeAround(*c.fixture_);
+            if (c.owner_ && c.owner_->inertia < 0) MarkMassDirty(*c.owner_);
+        }
+    }
+    if (c.GetObject().Layer() != c.appliedLayer_) {
+        b2Filter filter = c.fixture_->GetFilterData();
+        filter.categoryBits = CategoryOf(c);
+        filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
+        c.fixture_->SetFilterData(filter);
+        c.fixture_->GetBody()->SetAwake(true);
+        WakeAround(*c.fixture_);
+    }
+    if (c.friction != c.appliedFriction_ || c.bounciness != c.appliedBounciness_) {
+        c.fixture_->SetFriction(NonNegative(c.friction));
+        c.fixture_->SetRestitution(NonNegative(c.bounciness));
+        c.appliedFriction_ = c.friction;
+        c.appliedBounciness_ = c.bounciness;
+    }
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+    rb.massDirty_ = false;
+    rb.appliedMass_ = rb.mass;
+    rb.appliedInertia_ = rb.inertia;
+    rb.appliedFreeze_ = rb.freezeRotation;
+    if (!rb.body_ || rb.body_->GetType() != b2_dynamicBody) return;
+    b2MassData data;
+    data.mass = std::isfinite(rb.mass) && rb.mass > 0 ? rb.mass : 1.0f;
+    data.center.SetZero();  // impulses act at the object's own position
+    float inertia = 0;
+    if (rb.freezeRotation || rb.inertia == 0) {
+        inertia = 0;
+    } else if (rb.inertia > 0) {
+        inertia = std::isfinite(rb.inertia) ? rb.inertia : 0;
+    } else {
+        // From the solid outlines, the mass spread evenly over their area.
+        float area = 0, unit = 0;
+        for (Collider2D* c : rb.attached_) {
+            if (c->isTrigger || !c->fixture_) continue;
+            b2MassData m;
+            c->fixture_->GetShape()->ComputeMass(&m, 1.0f);
+            area += m.mass;
+            unit += m.I;
+        }
+        inertia = area > 0 ? data.mass * unit / area : 0;
+    }
+    data.I = inertia;
+    rb.body_->SetFixedRotation(inertia <= 0);
+    rb.body_->SetMassData(&data);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::FixedStep(float deltaTime) {
+    ++steps_;
+    Sync();
+    world_->Step(deltaTime, kVelocityIterations, kPositionIterations);
+    WriteBack();
+    Deliver();
+}
+
+void PhysicsWorld::BeforeRemovals() { DeliverQueue(); }
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (!body || body->GetType() == b2_staticBody || !body->IsAwake()) continue;
+        b2Vec2 p = body->GetPosition();
+        float angle = body->GetAngle();
+        bool moved = p.x != rb->lastPosition_.x || p.y != rb->lastPosition_.y;
+        bool turned = angle != rb->lastAngle_;
+        if (!moved && !turned) continue;
+        Object& o = rb->GetObject();
+        uint64_t before = o.TransformVersion();
+        if (moved) o.SetPosition(glm::vec3(p.x, p.y, o.Position().z));
+        if (turned) {
+            // Only the angle about z changes; a half turn about y (facing left) stays.
+            glm::quat q = o.Rotation();
+            o.SetRotation(glm::angleAxis(angle - ZAngle(q), glm::vec3(0, 0, 1)) * q);
+        }
+        // Our own write is no move by code, and leaves the outlines on the body as they were.
+        uint64_t bump = o.TransformVersion() - before;
+        rb->key_ += bump;
+        for (Collider2D* c : rb->attached_) c->key_ += bump;
+        rb->lastPosition_ = {p.x, p.y};
+        rb->lastAngle_ = angle;
+    }
+}
+
+bool PhysicsWorld::Busy() const {
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsAwake()) return true;
+    return false;
+}
+
+// ---- queries ----
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float radius, LayerMask mask) {
+    std::vector<Collider2D*> result;
+    if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return result;
+    Sync();
+    b2CircleShape circle;
+    circle.m_p.Set(centre.x, centre.y);
+    circle.m_radius = radius;
+    b2AABB box;
+    box.lowerBound.Set(centre.x - radius, centre.y - radius);
+    box.upperBound.Set(centre.x + radius, centre.y + radius);
+    struct Collect : b2QueryCallback {
+        std::vector<b2Fixture*>* out = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            out->push_back(f);
+            return true;
+        }
+    } collect;
+    found_.clear();
+    collect.out = &found_;
+    world_->QueryAABB(&collect, box);
+    b2Transform identity;
+    identity.SetIdentity();
+    for (b2Fixture* f : found_) {
+        Collider2D* c = ColliderOf(f);
+        if (!c || !mask.Contains(c->GetObject().Layer())) continue;
+        // The broad phase boxes are fattened; test the outlines themselves.
+        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) result.push_back(c);
+    }
+    std::sort(result.begin(), result.end(), [](Collider2D* a, Collider2D* b) { return a->order_ < b->order_; });
+    return result;
+}
+
+// ---- reports ----
+
+void PhysicsWorld::OnContactBegin(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return;
+    bool trigger = fa->IsSensor() || fb->IsSensor();
+    glm::vec2 point = Midpoint(fa, fb);
+    if (!trigger) {
+        int n = contact->GetManifold()->pointCount;
+        if (n > 0) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            b2Vec2 sum(0, 0);
+            for (int i = 0; i < n; ++i) sum += wm.points[i];
+            point = {sum.x / static_cast<float>(n), sum.y / static_cast<float>(n)};
+        }
+    }
+    // The collider that joined first is always partner A, whatever Box2D's order.
+    if (a->order_ > b->order_) std::swap(a, b);
+    PairEvent e;
+    e.kind = trigger ? Engine::Report::TriggerBegin : Engine::Report::ContactBegin;
+    e.a = Ref<Collider2D>(a);
+    e.b = Ref<Collider2D>(b);
+    e.aObject = ObjectRef(&a->GetObject());
+    e.aBody = ObjectRef(&a->BodyObject());
+    e.bObject = ObjectRef(&b->GetObject());
+    e.bBody = ObjectRef(&b->BodyObject());
+    e.aName = a->GetObject().Name();
+    e.bName = b->GetObject().Name();
+    e.point = point;
+    if (trigger) {
+        TriggerPair pair;
+        pair.contact = contact;
+        pair.hearA[0] = &a->GetObject();
+        pair.hearA[1] = &a->BodyObject() != &a->GetObject() ? &a->BodyObject() : nullptr;
+        pair.hearB[0] = &b->GetObject();
+        pair.hearB[1] = &b->BodyObject() != &b->GetObject() ? &b->BodyObject() : nullptr;
+        pair.toA = Contact{e.bObject, e.bBody, b, point};
+        pair.toB = Contact{e.aObject, e.aBody, a, point};
+        pairByContact_[contact] = pairs_.size();
+        pairs_.push_back(std::move(pair));
+    }
+    queue_.push_back(std::move(e));
+}
+
+void PhysicsWorld::OnContactEnd(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    bool trigger = fa->IsSensor() || fb->IsSensor();
+    if (auto it = pairByContact_.find(contact); it != pairByContact_.end()) {
+        trigger = true;
+        pairs_[it->second].alive = false;
+        ++endedPairs_;
+        pairByContact_.erase(it);
+    }
+    if (!a || !b) return;
+    if (a->order_ > b->order_) std::swap(a, b);
+    PairEvent e;
+    e.kind = trigger ? Engine::Report::TriggerEnd : Engine::Report::ContactEnd;
+    e.a = Ref<Collider2D>(a);
+    e.b = Ref<Collider2D>(b);
+    e.aObject = ObjectRef(&a->GetObject());
+    e.aBody = ObjectRef(&a->BodyObject());
+    e.bObject = ObjectRef(&b->GetObject());
+    e.bBody = ObjectRef(&b->BodyObject());
+    e.aName = a->GetObject().Name();
+    e.bName = b->GetObject().Name();
+    e.point = Midpoint(fa, fb);
+    queue_.push_back(std::move(e));
+}
+
+void PhysicsWorld::Deliver() {
+    // Begins and ends in Box2D's order (with the ends that handlers cause after them),
+    // then a stay for every trigger pair still overlapping.
+    DeliverQueue();
+    DeliverStays();
+    DeliverQueue();
+}
+
+void PhysicsWorld::DeliverQueue() {
+    while (!queue_.empty()) {
+        PairEvent e = std::move(queue_.front());
+        queue_.pop_front();
+        DeliverEvent(e);
+    }
+}
+
+void PhysicsWorld::Send(Object* to, Engine::Report kind, const Contact& contact) {
+    if (to) engine_.SendReport(*to, kind, contact);
+}
+
+void PhysicsWorld::DeliverEvent(const PairEvent& e) {
+    // A pair whose objects both went (a scene unload) has nobody left to tell.
+    if (!e.aObject && !e.bObject) return;
+    engine_.Log(LogName(e.kind) + e.aName + " " + e.bName);
+    auto tell = [&](const ObjectRef& self, const ObjectRef& selfBody, const ObjectRef& other, const ObjectRef& otherBody,
+                    const Ref<Collider2D>& otherCollider) {
+        Object* own = self.Get();
+        Object* body = selfBody.Get();
+        Send(own, e.kind, Contact{other, otherBody, otherCollider.Get(), e.point});
+        if (body != own) Send(body, e.kind, Contact{other, otherBody, otherCollider.Get(), e.point});
+    };
+    tell(e.aObject, e.aBody, e.bObject, e.bBody, e.b);
+    tell(e.bObject, e.bBody, e.aObject, e.aBody, e.a);
+}
+
+void PhysicsWorld::SweepPairs() {
+    if (endedPairs_ == 0) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        if (!pairs_[i].alive) continue;
+        if (kept != i) pairs_[kept] = std::move(pairs_[i]);
+        ++kept;
+    }
+    pairs_.resize(kept);
+    endedPairs_ = 0;
+    for (size_t i = 0; i < pairs_.size(); ++i) pairByContact_[pairs_[i].contact] = i;
+}
+
+void PhysicsWorld::DeliverStays() {
+    SweepPairs();
+    // Pairs only begin inside the step, so the list can only lose pairs (marked ended) meanwhile.
+    // Stays tell the point of the begin: trigger reports promise no contact point.
+    const size_t count = pairs_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A handler may end this very pair: check again before each partner.
+        for (int target = 0; target < 4; ++target) {
+            const TriggerPair& pair = pairs_[i];
+            if (!pair.alive) break;
+            Object* to = target < 2 ? pair.hearA[target] : pair.hearB[target - 2];
+            if (to) engine_.SendReport(*to, Engine::Report::TriggerStay, target < 2 ? pair.toA : pair.toB);
+        }
+    }
+}
+
+}  // namespace platform

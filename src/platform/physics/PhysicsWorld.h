@@ -1,0 +1,143 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/System.h"
+#include "platform/engine/Types.h"
+#include "platform/physics/CollisionMatrix.h"
+
+class b2World;
+class b2Body;
+class b2Contact;
+class b2Fixture;
+
+namespace platform {
+
+class Collider2D;
+class ContactRecorder;
+class Rigidbody2D;
+
+// The 2D physics world: a platform system that steps Box2D after every component's
+// fixed step, writes the bodies back to their objects and then delivers the contact
+// and trigger reports. Game code reaches it as engine.Service<PhysicsWorld>().
+//
+// Box2D is only ever changed outside its step: its contact callbacks just queue, and
+// everything a report handler does (destroying, creating, hiding, moving objects,
+// pushing bodies) happens between steps.
+class PhysicsWorld : public System {
+public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    // Reads gravity and the collision matrix from the settings, provides itself as a
+    // service and joins the engine's systems.
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float deltaTime) override;
+    // Ends caused since the step (an object hidden or destroyed by a timed call) are told
+    // while the objects they name still exist.
+    void BeforeRemovals() override;
+    bool Busy() const override;
+
+    glm::vec2 Gravity() const;
+    void SetGravity(glm::vec2 gravity);
+    const CollisionMatrix& Matrix() const { return matrix_; }
+    void SetMatrix(const CollisionMatrix& matrix);
+
+    // Every collider overlapping the circle whose object's layer is in the mask, in the
+    // order the colliders joined the world. Triggers are included.
+    std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius, LayerMask mask = LayerMask{~0u});
+
+    uint64_t StepCount() const { return steps_; }
+    size_t BodyCount() const { return bodies_.size(); }
+    size_t ColliderCount() const { return colliders_.size(); }
+    // Trigger pairs overlapping now.
+    size_t TriggerPairCount() const { return pairByContact_.size(); }
+
+    // Called by the physics components as they join and leave.
+    void AddBody(Rigidbody2D& body);
+    void RemoveBody(Rigidbody2D& body);
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider);
+    // Hands a body's mass, inertia and centre to Box2D (after any change of them).
+    void ApplyMass(Rigidbody2D& body);
+
+private:
+    friend class ContactRecorder;
+
+    // A begin or end, queued from Box2D's callbacks and delivered after the step.
+    struct PairEvent {
+        Engine::Report kind = Engine::Report::ContactBegin;
+        Ref<Collider2D> a, b;
+        ObjectRef aObject, aBody, bObject, bBody;
+        std::string aName, bName;
+        glm::vec2 point{0.0f};
+    };
+    // A trigger pair overlapping now. Its colliders, and so their objects, are alive
+    // while it is listed; who hears its stays, and what, is worked out once at its begin.
+    struct TriggerPair {
+        const b2Contact* contact = nullptr;
+        bool alive = true;
+        Object* hearA[2] = {nullptr, nullptr};  // A's object, and its body's object when different
+        Object* hearB[2] = {nullptr, nullptr};
+        Contact toA, toB;  // what A hears (about B) and what B hears (about A)
+    };
+
+    void OnContactBegin(b2Contact* contact);
+    void OnContactEnd(b2Contact* contact);
+
+    // Brings Box2D up to date with the objects: new bodies and fixtures, moved
+    // transforms, changed fields.
+    void Sync();
+    void SyncBody(Rigidbody2D& body);
+    void SyncCollider(Collider2D& collider);
+    void CreateBody(Rigidbody2D& body);
+    void CreateFixture(Collider2D& collider);
+    void DestroyFixture(Collider2D& collider);
+    bool PlaceShape(Collider2D& collider, b2Body& body, bool inPlace);
+    void Refuse(Collider2D& collider, const std::string& problem);
+    void WakeAround(b2Fixture& fixture);
+    uint16_t CategoryOf(Collider2D& collider);
+    Rigidbody2D* FindOwner(Collider2D& collider) const;
+    void MarkMassDirty(Rigidbody2D& body);
+    void WriteBack();
+
+    void Deliver();
+    void DeliverQueue();
+    void DeliverEvent(const PairEvent& e);
+    void DeliverStays();
+    void SweepPairs();
+    void Send(Object* to, Engine::Report kind, const Contact& contact);
+
+    Engine& engine_;
+    CollisionMatrix matrix_;
+    std::unique_ptr<ContactRecorder> recorder_;
+    std::unique_ptr<b2World> world_;
+    b2Body* staticBody_ = nullptr;  // carries every collider that has no body
+
+    std::vector<Rigidbody2D*> bodies_;      // in the order they joined
+    std::vector<Collider2D*> colliders_;    // in the order they joined
+    std::vector<Collider2D*> staticAttached_;
+    std::vector<Rigidbody2D*> massQueue_;  // bodies whose mass is handed over after the colliders
+    uint64_t nextOrder_ = 0;
+    bool ownersDirty_ = false;  // bodies came or went: colliders look for their owner again
+    uint64_t steps_ = 0;
+
+    std::deque<PairEvent> queue_;
+    std::vector<TriggerPair> pairs_;  // in the order they began; ended ones wait to be swept out
+    std::unordered_map<const b2Contact*, size_t> pairByContact_;
+    size_t endedPairs_ = 0;
+    std::vector<b2Fixture*> found_;
+};
+
+}  // namespace platform

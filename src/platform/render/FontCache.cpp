@@ -1,0 +1,50 @@
+#include "platform/render/FontCache.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+constexpr size_t kMaxOpenFonts = 24;
+}
+
+FontCache::FontCache(std::string regularPath, std::string boldPath)
+    : regular_(std::move(regularPath)), bold_(std::move(boldPath)) {}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    if (started_) TTF_Quit();
+}
+
+_TTF_Font* FontCache::Get(bool bold, int pixelSize, int outline) {
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    auto key = std::make_tuple(bold, pixelSize, outline);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (failed_) return nullptr;
+    if (!started_) {
+        if (TTF_Init() != 0) {
+            std::fprintf(stderr, "text: cannot start the font library: %s\n", TTF_GetError());
+            failed_ = true;
+            return nullptr;
+        }
+        started_ = true;
+    }
+    if (fonts_.size() >= kMaxOpenFonts) {
+        // Sizes come and go with the window size; drop them all rather than track use.
+        for (auto& [k, f] : fonts_)
+            if (f) TTF_CloseFont(f);
+        fonts_.clear();
+    }
+    TTF_Font* font = TTF_OpenFont(Path(bold).c_str(), pixelSize);
+    if (!font) std::fprintf(stderr, "text: cannot open the font %s: %s\n", Path(bold).c_str(), TTF_GetError());
+    else if (outline > 0) TTF_SetFontOutline(font, outline);
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    fonts_[key] = font;
+    return font;
+}
+
+}  // namespace platform

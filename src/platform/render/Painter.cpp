@@ -1,0 +1,348 @@
+#include "platform/render/Painter.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Fault.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/SpriteCatalog.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kTextKeepFrames = 120;  // unused text textures go after about two seconds
+
+SDL_Color ToSdl(const Color& c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const std::vector<Uint32>& argb) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+// Number of bytes taken by the first `count` characters of a UTF-8 text.
+size_t Utf8Bytes(const std::string& s, int count) {
+    size_t i = 0;
+    while (i < s.size() && count > 0) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        --count;
+    }
+    return i;
+}
+
+int Width(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Breaks text into lines no wider than maxWidth pixels (0: only at line breaks),
+// between words, and inside a word only when it alone is too wide.
+std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int maxWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (maxWidth <= 0) {
+            lines.push_back(para);
+        } else {
+            std::string line;
+            size_t i = 0;
+            while (i <= para.size()) {
+                size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (Width(font, candidate) <= maxWidth) {
+                    line = candidate;
+                } else {
+                    if (!line.empty()) lines.push_back(line);
+                    line = word;
+                    while (Width(font, line) > maxWidth) {
+                        int extent = 0, count = 0;
+                        TTF_MeasureUTF8(font, line.c_str(), maxWidth, &extent, &count);
+                        size_t cut = Utf8Bytes(line, std::max(1, count));
+                        lines.push_back(line.substr(0, cut));
+                        line = line.substr(cut);
+                    }
+                }
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Lays rendered lines into one white picture whose alpha is the ink.
+void Compose(std::vector<Uint32>& out, int outW, SDL_Surface* line, int x, int y) {
+    if (!line) return;
+    SDL_Surface* s = line->format->format == SDL_PIXELFORMAT_ARGB8888 ? line
+                                                                      : SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return;
+    SDL_LockSurface(s);
+    int outH = static_cast<int>(out.size()) / outW;
+    for (int sy = 0; sy < s->h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= outH) continue;
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
+        for (int sx = 0; sx < s->w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= outW) continue;
+            Uint32 a = row[sx] >> 24;
+            Uint32& d = out[static_cast<size_t>(dy) * outW + dx];
+            if (a > (d >> 24)) d = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(s);
+    if (s != line) SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, const SpriteCatalog& sprites, FontCache& fonts, float rasterScale)
+    : renderer_(renderer), sprites_(sprites), fonts_(fonts) {
+    if (!renderer_) throw Fault("no renderer to draw with");
+    for (auto& [name, bmp] : sprites.DrawAll(rasterScale)) {
+        std::vector<Uint32> argb(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height));
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const uint8_t* p = &bmp.pixels[i * 4];
+            argb[i] = (Uint32(p[3]) << 24) | (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | Uint32(p[2]);
+        }
+        if (SDL_Texture* t = MakeTexture(renderer_, bmp.width, bmp.height, argb)) textures_[name] = t;
+    }
+}
+
+Painter::~Painter() {
+    for (auto& [n, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [k, e] : texts_) {
+        if (e.fill) SDL_DestroyTexture(e.fill);
+        if (e.outline) SDL_DestroyTexture(e.outline);
+    }
+}
+
+SDL_Texture* Painter::Texture(const std::string& sprite) const {
+    auto it = textures_.find(sprite);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void Painter::Begin(glm::ivec2 size, const Color& clear) {
+    ++frame_;
+    size_ = size;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+    // Plain-colour shapes blend like pictures do.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::End() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            if (it->second.fill) SDL_DestroyTexture(it->second.fill);
+            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv) {
+    if (tint.a <= 0) return;
+    SDL_Color c = ToSdl(tint);
+    // Rounding leaves upright quads a hair off square (a half turn's cosine is not
+    // exactly 0); make them exact so they take the fast path.
+    Quad q = quad;
+    auto near = [](float a, float b) { return std::abs(a - b) < 1e-2f; };
+    if (near(q[0].x, q[3].x) && near(q[1].x, q[2].x) && near(q[0].y, q[1].y) && near(q[3].y, q[2].y)) {
+        q[3].x = q[0].x;
+        q[2].x = q[1].x;
+        q[1].y = q[0].y;
+        q[2].y = q[3].y;
+        // A mirrored picture is the same rect with its texture read backwards, which
+        // the fast path knows; corners given right-to-left (or upside down) it does not.
+        if (q[0].x > q[1].x) {
+            std::swap(q[0], q[1]);
+            std::swap(q[3], q[2]);
+            std::swap(uv.x, uv.z);
+        }
+        if (q[3].y > q[0].y) {
+            std::swap(q[0], q[3]);
+            std::swap(q[1], q[2]);
+            std::swap(uv.y, uv.w);
+        }
+        // Whole pixels: neighbours (slices, tiles) then share their edges exactly
+        // instead of each being rounded its own way, which leaves seams.
+        for (auto& p : q) p = glm::round(p);
+        if (q[0].x == q[1].x || q[0].y == q[3].y) return;
+    }
+    // Strip order (bottom-left, bottom-right, top-left, top-right): SDL's software
+    // renderer turns such a pair of triangles into a plain, much faster copy when the
+    // quad is upright.
+    const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {uv.x, uv.w}},
+                             {{q[1].x, q[1].y}, c, {uv.z, uv.w}},
+                             {{q[3].x, q[3].y}, c, {uv.x, uv.y}},
+                             {{q[2].x, q[2].y}, c, {uv.z, uv.y}}};
+    static const int indices[6] = {0, 1, 2, 1, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+}
+
+void Painter::DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv) {
+    if (SDL_Texture* t = Texture(sprite)) DrawTexture(t, quad, tint, uv);
+}
+
+void Painter::FillQuad(const Quad& quad, const Color& color) { DrawTexture(nullptr, quad, color, {0, 0, 1, 1}); }
+
+void Painter::DrawMesh(const std::string& sprite, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                       const Color& tint) {
+    if (vertices.empty() || indices.empty() || tint.a <= 0) return;
+    SDL_Texture* t = sprite.empty() ? nullptr : Texture(sprite);
+    if (!sprite.empty() && !t) return;
+    SDL_Color c = ToSdl(tint);
+    std::vector<SDL_Vertex> v;
+    v.reserve(vertices.size());
+    for (auto& x : vertices) v.push_back(SDL_Vertex{{x.position.x, x.position.y}, c, {x.uv.x, x.uv.y}});
+    SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.data(), static_cast<int>(indices.size()));
+}
+
+const Painter::TextEntry& Painter::Text(const TextKey& key) {
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
+    TextEntry e;
+    e.lastUsed = frame_;
+    TTF_Font* font = fonts_.Get(key.bold, key.pixelSize);
+    TTF_Font* outlineFont = key.outline > 0 ? fonts_.Get(key.bold, key.pixelSize, key.outline) : nullptr;
+    if (font && !key.text.empty()) {
+        std::vector<std::string> lines = WrapLines(font, key.text, key.wrapWidth);
+        int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
+        int pad = outlineFont ? key.outline : 0;
+        std::vector<int> widths;
+        int maxW = 0;
+        for (auto& l : lines) {
+            widths.push_back(Width(font, l));
+            maxW = std::max(maxW, widths.back());
+        }
+        e.width = maxW + 2 * pad;
+        e.height = static_cast<int>(lines.size() - 1) * skip + height + 2 * pad;
+        if (maxW > 0) {
+            std::vector<Uint32> fill(static_cast<size_t>(e.width) * e.height, 0x00FFFFFFu);
+            std::vector<Uint32> outline(outlineFont ? fill.size() : 0, 0x00FFFFFFu);
+            const SDL_Color white{255, 255, 255, 255};
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].empty()) continue;
+                int x = (maxW - widths[i]) * key.align / 2;
+                int y = static_cast<int>(i) * skip;
+                SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+                Compose(fill, e.width, s, x + pad, y + pad);
+                if (s) SDL_FreeSurface(s);
+                if (outlineFont) {
+                    SDL_Surface* o = TTF_RenderUTF8_Blended(outlineFont, lines[i].c_str(), white);
+                    Compose(outline, e.width, o, x, y);
+                    if (o) SDL_FreeSurface(o);
+                }
+            }
+            e.fill = MakeTexture(renderer_, e.width, e.height, fill);
+            if (outlineFont) e.outline = MakeTexture(renderer_, e.width, e.height, outline);
+        }
+    }
+    return texts_.emplace(key, e).first->second;
+}
+
+float Painter::TextWidth(const std::string& text, const TextStyle& style, const glm::mat3& m) {
+    float unitX = glm::length(glm::vec2(m[0])), unitY = glm::length(glm::vec2(m[1]));
+    if (unitX <= 0 || unitY <= 0) return 0;
+    TTF_Font* font = fonts_.Get(style.bold, static_cast<int>(std::lround(style.fontSize * unitY)));
+    return font ? static_cast<float>(Width(font, text)) / unitX : 0;
+}
+
+void Painter::DrawText(const std::string& text, const TextStyle& style, const glm::mat3& m, glm::vec2 rectMin,
+                       glm::vec2 rectMax) {
+    if (text.empty() || style.color.a <= 0) return;
+    float unitX = glm::length(glm::vec2(m[0])), unitY = glm::length(glm::vec2(m[1]));
+    if (unitX < 1e-4f || unitY < 1e-4f) return;
+    TextKey key;
+    key.text = text;
+    key.pixelSize = static_cast<int>(std::lround(style.fontSize * unitY));
+    key.wrapWidth = style.wrap ? std::max(1, static_cast<int>((rectMax.x - rectMin.x) * unitX)) : 0;
+    key.outline = style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * unitY))) : 0;
+    key.bold = style.bold;
+    key.align = static_cast<int>(style.align);
+    if (key.pixelSize < 2) return;
+    const TextEntry& e = Text(key);
+    if (!e.fill) return;
+    float w = static_cast<float>(e.width) / unitX, h = static_cast<float>(e.height) / unitY;
+    float padX = static_cast<float>(key.outline) / unitX, padY = static_cast<float>(key.outline) / unitY;
+    float x0 = style.align == Align::Start  ? rectMin.x - padX
+               : style.align == Align::End ? rectMax.x - w + padX
+                                           : (rectMin.x + rectMax.x - w) * 0.5f;
+    float y1 = style.valign == Align::Start ? rectMax.y + padY
+               : style.valign == Align::End ? rectMin.y + h - padY
+                                            : (rectMin.y + rectMax.y + h) * 0.5f;
+    auto map = [&](float x, float y) { return glm::vec2(m * glm::vec3(x, y, 1)); };
+    Quad q = {map(x0, y1 - h), map(x0 + w, y1 - h), map(x0 + w, y1), map(x0, y1)};
+    // Unrotated text sits on whole pixels so it stays sharp.
+    if (std::abs(m[0].y) < 1e-4f && std::abs(m[1].x) < 1e-4f && m[0].x > 0 && m[1].y < 0) {
+        glm::vec2 tl = glm::round(q[3]);
+        glm::vec2 size(e.width, e.height);
+        q = {tl + glm::vec2(0, size.y), tl + size, tl + glm::vec2(size.x, 0), tl};
+    }
+    if (e.outline) DrawTexture(e.outline, q, style.outlineColor, {0, 0, 1, 1});
+    DrawTexture(e.fill, q, style.color, {0, 0, 1, 1});
+}
+
+void Painter::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    auto& c = clips_.back();
+    SDL_Rect r{c[0], c[1], std::max(0, c[2] - c[0]), std::max(0, c[3] - c[1])};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Painter::PushClip(glm::vec2 min, glm::vec2 max) {
+    std::array<int, 4> r = {static_cast<int>(std::floor(min.x)), static_cast<int>(std::floor(min.y)),
+                            static_cast<int>(std::ceil(max.x)), static_cast<int>(std::ceil(max.y))};
+    if (!clips_.empty()) {
+        auto& p = clips_.back();
+        r = {std::max(r[0], p[0]), std::max(r[1], p[1]), std::min(r[2], p[2]), std::min(r[3], p[3])};
+    }
+    clips_.push_back(r);
+    ApplyClip();
+}
+
+void Painter::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+Bitmap Painter::ReadPixels() const {
+    Bitmap out(size_.x, size_.y);
+    if (out.pixels.empty()) return out;
+    SDL_Rect r{0, 0, size_.x, size_.y};
+    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), size_.x * 4);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Types.h"
+#include "platform/render/Bitmap.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class FontCache;
+class SpriteCatalog;
+
+// Draws pictures, untextured shapes and text into one SDL renderer, in screen pixels
+// (y down). Owns the textures of every sprite of the catalogue, made when it is created.
+class Painter {
+public:
+    // A sprite's corners on the screen: bottom-left, bottom-right, top-right, top-left
+    // of the picture (a mirrored sprite simply has them swapped).
+    using Quad = std::array<glm::vec2, 4>;
+    struct Vertex {
+        glm::vec2 position;  // screen pixels
+        glm::vec2 uv;        // 0..1 across the picture, v down
+    };
+    enum class Align { Start, Middle, End };
+    struct TextStyle {
+        float fontSize = 40;  // in the local units of the rect
+        bool bold = false;
+        Color color;
+        float outlineWidth = 0;  // local units
+        Color outlineColor{0, 0, 0, 1};
+        Align align = Align::Middle;   // left / center / right
+        Align valign = Align::Middle;  // top / middle / bottom
+        bool wrap = true;
+    };
+
+    Painter(SDL_Renderer* renderer, const SpriteCatalog& sprites, FontCache& fonts, float rasterScale = 1.0f);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // One frame: clears to a colour and resets the clip; End lets unused text go.
+    void Begin(glm::ivec2 size, const Color& clear);
+    void End();
+    glm::ivec2 Size() const { return size_; }
+    SDL_Renderer* Target() const { return renderer_; }
+    const SpriteCatalog& Sprites() const { return sprites_; }
+    SDL_Texture* Texture(const std::string& sprite) const;
+
+    // uv: left, top, right, bottom of the part of the picture to show.
+    void DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});
+    // Triangles of a picture (or plain colour when sprite is empty).
+    void DrawMesh(const std::string& sprite, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                  const Color& tint);
+    void FillQuad(const Quad& quad, const Color& color);
+    // Text inside a rect of a local space (y up) that localToScreen maps onto the screen.
+    void DrawText(const std::string& text, const TextStyle& style, const glm::mat3& localToScreen, glm::vec2 rectMin,
+                  glm::vec2 rectMax);
+    // Width in local units of a single line (for caret placement and scrolling text).
+    float TextWidth(const std::string& text, const TextStyle& style, const glm::mat3& localToScreen);
+
+    // Axis-aligned clipping in screen pixels; nested clips intersect.
+    void PushClip(glm::vec2 min, glm::vec2 max);
+    void PopClip();
+
+    Bitmap ReadPixels() const;
+    size_t CachedTexts() const { return texts_.size(); }
+
+private:
+    struct TextKey {
+        std::string text;
+        int pixelSize, wrapWidth, outline;
+        bool bold;
+        int align;
+        bool operator<(const TextKey& o) const {
+            return std::tie(text, pixelSize, wrapWidth, outline, bold, align) <
+                   std::tie(o.text, o.pixelSize, o.wrapWidth, o.outline, o.bold, o.align);
+        }
+    };
+    struct TextEntry {
+        SDL_Texture* fill = nullptr;
+        SDL_Texture* outline = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    void DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv);
+    const TextEntry& Text(const TextKey& key);
+    void ApplyClip();
+
+    SDL_Renderer* renderer_;
+    const SpriteCatalog& sprites_;
+    FontCache& fonts_;
+    std::unordered_map<std::string, SDL_Texture*> textures_;
+    std::map<TextKey, TextEntry> texts_;
+    std::vector<std::array<int, 4>> clips_;
+    glm::ivec2 size_{0, 0};
+    uint64_t frame_ = 0;
+};
+
+}  // namespace platform

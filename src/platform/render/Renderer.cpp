@@ -1,0 +1,162 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/Painter.h"
+#include "platform/render/SpriteCatalog.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace platform {
+
+namespace {
+std::string FontPath(Engine& engine, const char* key, const std::string& fallback) {
+    const Json& s = engine.GetContent().Settings();
+    if (s.contains("fonts") && s["fonts"].is_object() && s["fonts"].contains(key) && s["fonts"][key].is_string())
+        return s["fonts"][key].get<std::string>();
+    return fallback;
+}
+}  // namespace
+
+glm::vec2 Renderer::View::ToScreen(const glm::vec3& w) const {
+    return {static_cast<float>(size.x) * 0.5f + (w.x - centre.x) * pixelsPerUnit,
+            static_cast<float>(size.y) * 0.5f - (w.y - centre.y) * pixelsPerUnit};
+}
+
+glm::vec2 Renderer::View::ToWorld(glm::vec2 s) const {
+    return {centre.x + (s.x - static_cast<float>(size.x) * 0.5f) / pixelsPerUnit,
+            centre.y - (s.y - static_cast<float>(size.y) * 0.5f) / pixelsPerUnit};
+}
+
+Renderer::Renderer(Engine& engine, const SpriteCatalog& sprites)
+    : engine_(engine),
+      sprites_(sprites),
+      fonts_(std::make_unique<FontCache>(FontPath(engine, "regular", FontCache::DefaultRegular()),
+                                         FontPath(engine, "bold", FontCache::DefaultBold()))) {
+    engine_.Provide<Renderer>(this);
+    engine_.AddSystem(this);
+}
+
+Renderer::~Renderer() {
+    if (engine_.Find<Renderer>() == this) engine_.Provide<Renderer>(nullptr);
+    window_.reset();
+    offscreen_.reset();
+}
+
+void Renderer::AttachWindow(SDL_Renderer* target, float rasterScale) {
+    window_.reset();
+    windowTarget_ = target;
+    if (target) window_ = std::make_unique<Painter>(target, sprites_, *fonts_, rasterScale);
+}
+
+void Renderer::DetachWindow() {
+    window_.reset();
+    windowTarget_ = nullptr;
+}
+
+Renderer::View Renderer::CameraView(glm::ivec2 size) const {
+    View v;
+    v.size = size;
+    float ortho = 5;
+    if (Object* cam = engine_.MainCamera()) {
+        v.centre = glm::vec2(cam->Position());
+        if (auto* c = cam->GetComponent<Camera>()) {
+            ortho = c->orthographicSize;
+            v.background = c->backgroundColor;
+        }
+    }
+    v.pixelsPerUnit = static_cast<float>(size.y) / (2.0f * std::max(ortho, 1e-3f));
+    return v;
+}
+
+void Renderer::CollectSprites() {
+    items_.clear();
+    int order = 0;
+    std::function<void(Object&)> visit = [&](Object& o) {
+        if (!o.ActiveSelf() || o.Destroyed()) return;
+        for (auto& c : o.Components())
+            if (c->Enabled())
+                if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) items_.push_back({s, order++});
+        for (auto& child : o.Children()) visit(*child);
+    };
+    for (auto& r : engine_.Roots()) visit(*r);
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const Item& a, const Item& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
+}
+
+void Renderer::DrawScene(Painter& painter, glm::ivec2 size) {
+    View view = CameraView(size);
+    painter.Begin(size, view.background);
+    CollectSprites();
+    lastDrawn_ = 0;
+    const glm::vec2 screen(size);
+    for (const Item& item : items_) {
+        SpriteRenderer& sr = *item.sprite;
+        if (sr.sprite.Empty() || sr.color.a <= 0) continue;
+        const SpriteRecipe* recipe = sprites_.Find(sr.sprite.name);
+        if (!recipe) continue;
+        glm::vec2 ws = recipe->WorldSize();
+        float left = -recipe->pivot.x * ws.x, right = left + ws.x;
+        float bottom = -recipe->pivot.y * ws.y, top = bottom + ws.y;
+        if (sr.flipX) std::swap(left, right);
+        if (sr.flipY) std::swap(bottom, top);
+        glm::mat4 m = sr.GetObject().WorldMatrix();
+        Painter::Quad q;
+        glm::vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (int i = 0; i < 4; ++i) {
+            q[i] = view.ToScreen(glm::vec3(m * glm::vec4(corners[i], 0, 1)));
+            lo = glm::min(lo, q[i]);
+            hi = glm::max(hi, q[i]);
+        }
+        if (hi.x < 0 || hi.y < 0 || lo.x > screen.x || lo.y > screen.y) continue;
+        painter.DrawSprite(sr.sprite.name, q, sr.color);
+        ++lastDrawn_;
+    }
+    if (overlay_) overlay_->Paint(painter, size);
+    painter.End();
+}
+
+void Renderer::Draw() {
+    if (!window_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(windowTarget_, &w, &h);
+    outputSize_ = {std::max(1, w), std::max(1, h)};
+    DrawScene(*window_, outputSize_);
+}
+
+Bitmap Renderer::Capture(glm::ivec2 size) {
+    if (window_) {
+        DrawScene(*window_, outputSize_);
+        return window_->ReadPixels();
+    }
+    if (!offscreen_) offscreen_ = std::make_unique<OffscreenTarget>(sprites_, *fonts_);
+    Painter& p = offscreen_->Prepare(size);
+    // Pointers and the canvas work in the size of the last picture drawn.
+    outputSize_ = size;
+    DrawScene(p, size);
+    return p.ReadPixels();
+}
+
+void Renderer::Screenshot(const std::string& path, glm::ivec2 size) {
+    Bitmap b = Capture(size);
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.pixels.data(), b.width, b.height, 32, b.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw Fault(std::string("cannot make the screenshot: ") + SDL_GetError());
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) throw Fault("cannot write the screenshot " + path + ": " + IMG_GetError());
+}
+
+}  // namespace platform

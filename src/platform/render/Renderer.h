@@ -1,0 +1,88 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/System.h"
+#include "platform/engine/Types.h"
+#include "platform/render/Bitmap.h"
+
+struct SDL_Renderer;
+
+namespace platform {
+
+class Engine;
+class FontCache;
+class OffscreenTarget;
+class Overlay;
+class Painter;
+class SpriteCatalog;
+class SpriteRenderer;
+
+// Draws the scene: the world's sprites through the main camera, then the overlay (the
+// canvases). In a window it draws every frame; headless it draws only when a picture is
+// asked for, into an offscreen software renderer made on first use.
+class Renderer : public System {
+public:
+    // How the main camera maps the world onto an output of a given size.
+    struct View {
+        glm::vec2 centre{0.0f};
+        float pixelsPerUnit = 72;
+        glm::ivec2 size{1280, 720};
+        Color background{0.16f, 0.18f, 0.24f, 1};
+        glm::vec2 ToScreen(const glm::vec3& world) const;
+        glm::vec2 ToWorld(glm::vec2 screen) const;
+    };
+    static glm::ivec2 DefaultSize() { return {1280, 720}; }
+
+    // Provides itself to the engine and joins its systems.
+    Renderer(Engine& engine, const SpriteCatalog& sprites);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // From now on draw every frame into a window's renderer (the catalogue's pictures
+    // are drawn into textures here). rasterScale > 1 draws pictures finer for large outputs.
+    void AttachWindow(SDL_Renderer* target, float rasterScale = 1.0f);
+    void DetachWindow();
+    void SetOverlay(Overlay* overlay) { overlay_ = overlay; }
+
+    void Draw() override;
+    // Draws the current state of the scene with a painter onto an output of that size.
+    void DrawScene(Painter& painter, glm::ivec2 size);
+    // The current frame as a picture (headless: offscreen, the window's size otherwise).
+    Bitmap Capture(glm::ivec2 size = DefaultSize());
+    // Writes Capture(size) as a PNG; a Fault when it cannot.
+    void Screenshot(const std::string& path, glm::ivec2 size = DefaultSize());
+
+    // The size pointers and the canvas refer to: the window's drawable size, else the default.
+    glm::ivec2 OutputSize() const { return outputSize_; }
+    void SetOutputSize(glm::ivec2 size) { outputSize_ = size; }
+    View CameraView(glm::ivec2 size) const;
+    Painter* WindowPainter() const { return window_.get(); }
+    const SpriteCatalog& Sprites() const { return sprites_; }
+    FontCache& Fonts() { return *fonts_; }
+    size_t LastDrawnSprites() const { return lastDrawn_; }
+
+private:
+    struct Item {
+        SpriteRenderer* sprite;
+        int order;
+    };
+    void CollectSprites();
+
+    Engine& engine_;
+    const SpriteCatalog& sprites_;
+    std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<Painter> window_;
+    SDL_Renderer* windowTarget_ = nullptr;
+    std::unique_ptr<OffscreenTarget> offscreen_;
+    Overlay* overlay_ = nullptr;
+    glm::ivec2 outputSize_ = DefaultSize();
+    std::vector<Item> items_;
+    size_t lastDrawn_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/ui/UiRunnerCommands.h"
+
+#include <filesystem>
+
+#include "platform/render/Renderer.h"
+#include "platform/runner/Runner.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/UiSystem.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kScriptPointer = 0;  // scripts act as the mouse
+
+float Number(const ScriptLine& l, size_t i) {
+    const std::string& w = l.Word(i);
+    try {
+        size_t used = 0;
+        float v = std::stof(w, &used);
+        if (used == w.size()) return v;
+    } catch (const std::exception&) {
+    }
+    throw ScriptError("expected a number, found \"" + w + "\"");
+}
+
+Object& ShownControl(Runner& runner, const ScriptLine& l) {
+    Object& o = runner.ResolveObject(l.Word(1));
+    if (!o.ActiveInHierarchy()) throw ScriptError("\"" + l.Word(1) + "\" is not shown, so it cannot be pressed");
+    return o;
+}
+
+Joystick* FindJoystick(Engine& engine) {
+    if (Object* o = engine.FindAny("Joystick"))
+        if (auto* j = o->GetComponent<Joystick>()) return j;
+    Joystick* first = nullptr;
+    engine.ForEachObject([&](Object& o) {
+        if (!first) first = o.GetComponent<Joystick>();
+    });
+    return first;
+}
+
+}  // namespace
+
+void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, const std::string& screenshotDir) {
+    Runner* r = &runner;
+    UiSystem* u = &ui;
+    Renderer* draw = &renderer;
+    runner.AddCommand("stick", [r](const ScriptLine& l) {
+        Joystick* j = FindJoystick(r->GetEngine());
+        if (!j) throw ScriptError("the scene has no Joystick");
+        j->SetRaw({Number(l, 1), Number(l, 2)});
+    });
+    runner.AddCommand("press", [r, u](const ScriptLine& l) { u->Press(ShownControl(*r, l), kScriptPointer); });
+    runner.AddCommand("release", [r, u](const ScriptLine& l) {
+        u->Release(r->ResolveObject(l.Word(1)), kScriptPointer, true);
+    });
+    runner.AddCommand("tap", [r, u](const ScriptLine& l) {
+        ObjectRef o(&ShownControl(*r, l));
+        u->Press(*o, kScriptPointer);
+        r->Frames(1);
+        if (!o) throw ScriptError("\"" + l.Word(1) + "\" was removed while it was pressed");
+        u->Release(*o, kScriptPointer, true);
+    });
+    runner.AddCommand("type", [r, u](const ScriptLine& l) {
+        Object& o = ShownControl(*r, l);
+        auto* f = o.GetComponent<InputField>();
+        if (!f) throw ScriptError("\"" + l.Word(1) + "\" has no InputField");
+        Ref<InputField> keep(f);
+        u->Focus(f);
+        f->SetText(l.words.size() > 2 ? l.Rest(2) : "");
+        if (keep) u->Focus(nullptr);
+    });
+    runner.AddCommand("choose", [r](const ScriptLine& l) {
+        Object& o = ShownControl(*r, l);
+        auto* d = o.GetComponent<Dropdown>();
+        if (!d) throw ScriptError("\"" + l.Word(1) + "\" has no Dropdown");
+        float n = Number(l, 2);
+        if (n != static_cast<float>(static_cast<int>(n)) || n < 0 || n >= static_cast<float>(d->options.Length()))
+            throw ScriptError("\"" + l.Word(1) + "\" has no entry " + l.Word(2) + " (" +
+                              std::to_string(d->options.Length()) + " options)");
+        d->Select(static_cast<int>(n));
+    });
+    runner.AddCommand("screenshot", [draw, screenshotDir](const ScriptLine& l) {
+        std::filesystem::path file = l.Word(1);
+        if (file.is_relative() && !screenshotDir.empty()) file = std::filesystem::path(screenshotDir) / file;
+        glm::ivec2 size = Renderer::DefaultSize();
+        if (l.words.size() >= 4) size = {static_cast<int>(Number(l, 2)), static_cast<int>(Number(l, 3))};
+        try {
+            draw->Screenshot(file.string(), size);
+        } catch (const Fault& e) {
+            throw ScriptError(e.what());
+        }
+    });
+}
+
+}  // namespace platform

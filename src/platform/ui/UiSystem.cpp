@@ -1,0 +1,563 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCatalog.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiLayout.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+bool Live(const Component* c) { return c && c->IsActive(); }
+
+bool IsControl(const Object& o) {
+    for (auto& c : o.Components()) {
+        if (!c->IsActive()) continue;
+        Component* p = c.get();
+        if (auto* b = dynamic_cast<Button*>(p)) {
+            if (b->interactable) return true;
+        } else if (auto* t = dynamic_cast<Toggle*>(p)) {
+            if (t->interactable) return true;
+        } else if (auto* d = dynamic_cast<Dropdown*>(p)) {
+            if (d->interactable) return true;
+        } else if (auto* f = dynamic_cast<InputField*>(p)) {
+            if (f->interactable) return true;
+        } else if (dynamic_cast<Joystick*>(p) || dynamic_cast<ScrollList*>(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Color Times(Color a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Painter::Align AlignOf(const std::string& s, bool vertical) {
+    if (s == (vertical ? "top" : "left")) return Painter::Align::Start;
+    if (s == (vertical ? "bottom" : "right")) return Painter::Align::End;
+    return Painter::Align::Middle;
+}
+
+std::pair<glm::vec2, glm::vec2> ScreenBox(const glm::mat3& m, glm::vec2 lo, glm::vec2 hi) {
+    glm::vec2 pts[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    glm::vec2 a(1e30f), b(-1e30f);
+    for (auto& p : pts) {
+        glm::vec2 s(m * glm::vec3(p, 1));
+        a = glm::min(a, s);
+        b = glm::max(b, s);
+    }
+    return {a, b};
+}
+
+// The rows of an open list, in the drop-down's local space: under it, or above it
+// when they would leave the canvas.
+std::vector<std::pair<glm::vec2, glm::vec2>> PopupRows(const UiPlacement& p, int count) {
+    std::vector<std::pair<glm::vec2, glm::vec2>> rows;
+    float h = p.max.y - p.min.y;
+    bool above = p.ToCanvas({p.min.x, p.min.y - h * static_cast<float>(count)}).y < 0;
+    for (int i = 0; i < count; ++i) {
+        float top = above ? p.max.y + h * static_cast<float>(count - i) : p.min.y - h * static_cast<float>(i);
+        rows.push_back({{p.min.x, top - h}, {p.max.x, top}});
+    }
+    return rows;
+}
+
+glm::vec2 Deflection(const Joystick& j, const UiPlacement& p, glm::vec2 canvasAt) {
+    return (p.ToLocal(canvasAt) - p.Centre()) / std::max(1.0f, j.Reach());
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, Input* input, Renderer* renderer)
+    : engine_(engine), input_(input), renderer_(renderer) {
+    engine_.Provide<UiSystem>(this);
+    engine_.AddSystem(this);
+    if (renderer_) renderer_->SetOverlay(this);
+    const Json& s = engine_.GetContent().Settings();
+    if (s.contains("gamepad") && s["gamepad"].is_object())
+        for (auto& [button, control] : s["gamepad"].items())
+            if (control.is_string()) padControls_[button] = control.get<std::string>();
+}
+
+UiSystem::~UiSystem() {
+    if (renderer_) renderer_->SetOverlay(nullptr);
+    if (engine_.Find<UiSystem>() == this) engine_.Provide<UiSystem>(nullptr);
+}
+
+glm::ivec2 UiSystem::ScreenSize() const { return renderer_ ? renderer_->OutputSize() : Renderer::DefaultSize(); }
+
+Dropdown* UiSystem::OpenDropdown() const { return open_.Get(); }
+InputField* UiSystem::Focused() const { return focused_.Get(); }
+
+float UiSystem::ScaleOf(const Object& o) const {
+    Canvas* c = UiLayout::CanvasOf(o);
+    return UiLayout::Scale(c ? c->referenceResolution : glm::vec2(1920, 1080), ScreenSize());
+}
+
+glm::vec2 UiSystem::CanvasPoint(const Object& o, glm::vec2 screen) const {
+    return UiLayout::ScreenToCanvas(screen, ScaleOf(o), ScreenSize());
+}
+
+int UiSystem::PadPointer(const std::string& button) {
+    auto it = padPointers_.find(button);
+    if (it != padPointers_.end()) return it->second;
+    int id = 1000 + static_cast<int>(padPointers_.size());
+    padPointers_[button] = id;
+    return id;
+}
+
+// ---- input ----
+
+void UiSystem::BeginFrame(double) {
+    if (Dropdown* d = open_.Get(); d && !d->IsActive()) open_ = {};
+    if (InputField* f = focused_.Get(); f && !f->IsActive()) Focus(nullptr);
+    if (!input_) return;
+    glm::vec2 size(ScreenSize());
+    for (const auto& a : input_->PointerActions()) {
+        glm::vec2 s = a.at * size;
+        switch (a.kind) {
+            case Input::PointerAction::Kind::Down: PointerDown(a.id, s); break;
+            case Input::PointerAction::Kind::Move: PointerMove(a.id, s); break;
+            case Input::PointerAction::Kind::Up: PointerUp(a.id, s); break;
+            case Input::PointerAction::Kind::Wheel: Wheel(s, a.wheel); break;
+        }
+    }
+    for (const auto& b : input_->ButtonsDown()) {
+        auto it = padControls_.find(b);
+        if (it == padControls_.end()) continue;
+        ObjectRef target = engine_.FindByName(it->second);
+        if (!target) continue;
+        padHeld_[b] = target;
+        Press(*target, PadPointer(b));
+    }
+    for (const auto& b : input_->ButtonsUp()) {
+        auto it = padHeld_.find(b);
+        if (it == padHeld_.end()) continue;
+        ObjectRef target = it->second;
+        padHeld_.erase(it);
+        if (target) Release(*target, PadPointer(b), true);
+    }
+    if (InputField* f = focused_.Get()) {
+        Ref<InputField> keep(f);
+        if (!input_->TypedText().empty()) f->Append(input_->TypedText());
+        for (const auto& k : input_->EditKeys()) {
+            if (!keep) break;
+            if (k == "Backspace") f->Backspace();
+            else if (k == "Return" || k == "Escape") Focus(nullptr);
+        }
+    }
+    input_->SetTextInputWanted(focused_.Get() != nullptr);
+}
+
+std::optional<UiSystem::Hit> UiSystem::HitAt(glm::vec2 screen) const {
+    std::optional<Hit> exact, near;
+    glm::ivec2 size = ScreenSize();
+    for (Canvas* canvas : UiLayout::Canvases(engine_)) {
+        float scale = UiLayout::Scale(canvas->referenceResolution, size);
+        glm::vec2 p = UiLayout::ScreenToCanvas(screen, scale, size);
+        std::vector<std::pair<glm::vec2, glm::vec2>> clips;
+        std::vector<const Object*> clipOwners;
+        UiLayout::Visitor v;
+        v.enter = [&](Object& o, const UiPlacement& pl) {
+            bool inClip = clips.empty() || (p.x >= clips.back().first.x && p.y >= clips.back().first.y &&
+                                            p.x <= clips.back().second.x && p.y <= clips.back().second.y);
+            if (inClip && IsControl(o)) {
+                if (pl.Contains(p, 0)) exact = Hit{&o, pl, p};
+                else if (pl.Contains(p, kHitMargin)) near = Hit{&o, pl, p};
+            }
+            if (Live(o.GetComponent<ScrollList>())) {
+                auto c = pl.Corners();
+                glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+                glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+                if (!clips.empty()) {
+                    lo = glm::max(lo, clips.back().first);
+                    hi = glm::min(hi, clips.back().second);
+                }
+                clips.push_back({lo, hi});
+                clipOwners.push_back(&o);
+            }
+            return true;
+        };
+        v.leave = [&](Object& o) {
+            if (!clipOwners.empty() && clipOwners.back() == &o) {
+                clipOwners.pop_back();
+                clips.pop_back();
+            }
+        };
+        UiLayout::Walk(*canvas, size, v);
+    }
+    return exact ? exact : near;
+}
+
+Object* UiSystem::ControlAt(glm::vec2 screen) const {
+    auto hit = HitAt(screen);
+    return hit ? hit->control : nullptr;
+}
+
+std::optional<glm::vec2> UiSystem::ScreenCentre(const Object& o) const {
+    auto p = UiLayout::Place(o, ScreenSize());
+    if (!p) return std::nullopt;
+    float scale = ScaleOf(o);
+    return glm::vec2(UiLayout::CanvasToScreen(scale, ScreenSize()) * glm::vec3(p->ToCanvas(p->Centre()), 1));
+}
+
+int UiSystem::PopupEntryAt(glm::vec2 screen) const {
+    Dropdown* d = open_.Get();
+    if (!d) return -1;
+    auto p = UiLayout::Place(d->GetObject(), ScreenSize());
+    if (!p) return -1;
+    glm::vec2 local = p->ToLocal(CanvasPoint(d->GetObject(), screen));
+    auto rows = PopupRows(*p, d->options.Length());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (local.x >= rows[i].first.x && local.x <= rows[i].second.x && local.y >= rows[i].first.y &&
+            local.y <= rows[i].second.y)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void UiSystem::PointerDown(int id, glm::vec2 screen) {
+    if (grabs_.count(id)) PointerUp(id, screen);  // a lost release
+    if (open_.Get()) {
+        // While a list is open a press either picks from it or closes it.
+        Grab g;
+        g.popup = true;
+        g.popupEntry = PopupEntryAt(screen);
+        grabs_[id] = g;
+        return;
+    }
+    auto hit = HitAt(screen);
+    if (InputField* f = focused_.Get(); f && (!hit || hit->control != &f->GetObject())) Focus(nullptr);
+    if (!hit) return;
+    Grab g;
+    g.control = ObjectRef(hit->control);
+    g.start = g.last = screen;
+    for (Object* o = hit->control; o; o = o->Parent())
+        if (Live(o->GetComponent<ScrollList>())) {
+            g.list = ObjectRef(o);
+            break;
+        }
+    g.scrolling = g.list.Get() == hit->control;
+    grabs_[id] = g;
+    DoPress(*hit->control, id, hit->canvasPoint, hit->placement);
+}
+
+void UiSystem::PointerMove(int id, glm::vec2 screen) {
+    auto it = grabs_.find(id);
+    if (it == grabs_.end()) return;
+    Grab& g = it->second;
+    glm::vec2 delta = screen - g.last;
+    g.last = screen;
+    Object* c = g.control.Get();
+    if (!c) return;
+    float scale = ScaleOf(*c);
+    if (auto* j = c->GetComponent<Joystick>(); Live(j) && j->Holder() == id) {
+        if (auto p = UiLayout::Place(*c, ScreenSize())) j->Drag(id, Deflection(*j, *p, CanvasPoint(*c, screen)));
+        return;
+    }
+    if (!g.scrolling && g.list && glm::length(screen - g.start) / scale > kDragThreshold) {
+        // The press becomes a scroll: the control lets go without a click.
+        g.scrolling = true;
+        delta = screen - g.start;
+        ObjectRef keep = g.control;
+        DoRelease(*c, id, CanvasPoint(*c, screen), false);
+        if (!keep) return;
+    }
+    if (g.scrolling && g.list)
+        if (auto* l = g.list->GetComponent<ScrollList>(); Live(l))
+            l->ScrollBy(glm::vec2(l->horizontal ? delta.x / scale : 0, l->vertical ? -delta.y / scale : 0));
+}
+
+void UiSystem::PointerUp(int id, glm::vec2 screen) {
+    auto it = grabs_.find(id);
+    if (it == grabs_.end()) return;
+    Grab g = it->second;
+    grabs_.erase(it);
+    if (g.popup) {
+        Dropdown* d = open_.Get();
+        int entry = PopupEntryAt(screen);
+        open_ = {};
+        if (d && entry >= 0 && entry == g.popupEntry)
+            engine_.Guard("Dropdown.Select on " + d->GetObject().Name(), [&] { d->Select(entry); });
+        return;
+    }
+    Object* c = g.control.Get();
+    if (!c) return;
+    if (g.scrolling && c != g.list.Get()) return;  // it let go when the list took over
+    glm::vec2 at = CanvasPoint(*c, screen);
+    auto p = UiLayout::Place(*c, ScreenSize());
+    bool completed = !g.scrolling && p && p->Contains(at, kHitMargin);
+    DoRelease(*c, id, at, completed);
+}
+
+void UiSystem::Wheel(glm::vec2 screen, glm::vec2 notches) {
+    auto hit = HitAt(screen);
+    if (!hit) return;
+    for (Object* o = hit->control; o; o = o->Parent())
+        if (auto* l = o->GetComponent<ScrollList>(); Live(l)) {
+            float step = l->wheelStep;
+            if (l->vertical) l->ScrollBy({l->horizontal ? -notches.x * step : 0, -notches.y * step});
+            else l->ScrollBy({(-notches.x + notches.y) * step, 0});
+            return;
+        }
+}
+
+void UiSystem::Press(Object& control, int pointerId) {
+    auto p = UiLayout::Place(control, ScreenSize());
+    UiPlacement placement = p ? *p : UiPlacement{};
+    Grab g;
+    g.control = ObjectRef(&control);
+    grabs_[pointerId] = g;
+    DoPress(control, pointerId, placement.ToCanvas(placement.Centre()), placement);
+}
+
+void UiSystem::Release(Object& control, int pointerId, bool completed) {
+    grabs_.erase(pointerId);
+    auto p = UiLayout::Place(control, ScreenSize());
+    DoRelease(control, pointerId, p ? p->ToCanvas(p->Centre()) : glm::vec2(0.0f), completed);
+}
+
+void UiSystem::DoPress(Object& o, int id, glm::vec2 at, const UiPlacement& placement) {
+    ObjectRef keep(&o);
+    PointerEvent ev{id, at};
+    if (auto* b = o.GetComponent<Button>(); Live(b) && b->interactable) b->RunDown();
+    if (!keep) return;
+    engine_.SendPointer(o, true, ev);
+    if (!keep) return;
+    if (auto* j = o.GetComponent<Joystick>(); Live(j)) j->Grab(id, Deflection(*j, placement, at));
+}
+
+void UiSystem::DoRelease(Object& o, int id, glm::vec2 at, bool completed) {
+    ObjectRef keep(&o);
+    PointerEvent ev{id, at};
+    engine_.SendPointer(o, false, ev);
+    // The control's own reaction comes after every handler of the object has run.
+    if (!keep) return;
+    if (auto* b = o.GetComponent<Button>(); Live(b) && (b->interactable || b->Pressed()))
+        b->RunUp(completed && b->interactable);
+    if (!keep) return;
+    if (auto* t = o.GetComponent<Toggle>(); Live(t) && t->interactable && completed)
+        engine_.Guard("Toggle on " + o.Name(), [&] { t->Invert(); });
+    if (!keep) return;
+    if (auto* d = o.GetComponent<Dropdown>(); Live(d) && d->interactable && completed)
+        open_ = open_.Get() == d || d->options.Empty() ? Ref<Dropdown>() : Ref<Dropdown>(d);
+    if (auto* f = o.GetComponent<InputField>(); Live(f) && f->interactable && completed) Focus(f);
+    if (auto* j = o.GetComponent<Joystick>(); j) j->Let(id);
+}
+
+void UiSystem::Focus(InputField* field) {
+    InputField* old = focused_.Get();
+    if (old == field) return;
+    focused_ = field ? Ref<InputField>(field) : Ref<InputField>();
+    if (old) engine_.Guard("InputField on " + old->GetObject().Name(), [&] { old->SetFocused(false); });
+    if (field) field->SetFocused(true);
+    if (input_) input_->SetTextInputWanted(field != nullptr);
+}
+
+// ---- drawing ----
+
+void UiSystem::PaintImage(Painter& painter, Image& img, const glm::mat3& m, const UiPlacement& p) {
+    Color color = img.color;
+    if (auto* b = img.GetObject().GetComponent<Button>(); b && b->Pressed()) color = Times(color, b->pressedColor);
+    if (color.a <= 0) return;
+    const SpriteRecipe* r = img.sprite.Empty() ? nullptr : painter.Sprites().Find(img.sprite.name);
+    if (!img.sprite.Empty() && !r) return;
+    glm::vec2 lo = p.min, hi = p.max;
+    if (r && img.preserveAspect) {
+        glm::vec2 size = hi - lo;
+        float aspect = static_cast<float>(r->size.x) / static_cast<float>(r->size.y);
+        glm::vec2 fit = size.x / size.y > aspect ? glm::vec2(size.y * aspect, size.y) : glm::vec2(size.x, size.x / aspect);
+        lo = (lo + hi - fit) * 0.5f;
+        hi = lo + fit;
+    }
+    float fill = std::clamp(img.fill, 0.0f, 1.0f);
+    if (fill <= 0 || hi.x <= lo.x || hi.y <= lo.y) return;
+    std::vector<Painter::Vertex> verts;
+    std::vector<int> idx;
+    // Upright images sit on whole pixels, so slices and neighbours meet without seams.
+    bool upright = std::abs(m[0].y) < 1e-4f && std::abs(m[1].x) < 1e-4f;
+    auto screen = [&](glm::vec2 local) {
+        glm::vec2 s(m * glm::vec3(local, 1));
+        return upright ? glm::round(s) : s;
+    };
+    if (img.fillMethod == "radial" && fill < 1) {
+        // A fan from the centre, clockwise from the top, in unit-square terms.
+        float end = fill * 2 * kPi;
+        std::vector<glm::vec2> rim = {{0.5f, 1}};
+        const std::pair<float, glm::vec2> corners[] = {
+            {kPi / 4, {1, 1}}, {3 * kPi / 4, {1, 0}}, {5 * kPi / 4, {0, 0}}, {7 * kPi / 4, {0, 1}}};
+        for (auto& [angle, c] : corners)
+            if (angle < end) rim.push_back(c);
+        glm::vec2 d(std::sin(end), std::cos(end));
+        rim.push_back(glm::vec2(0.5f) + d * (0.5f / std::max(std::abs(d.x), std::abs(d.y))));
+        auto vertex = [&](glm::vec2 u) {
+            verts.push_back({screen(lo + u * (hi - lo)), {u.x, 1 - u.y}});
+            return static_cast<int>(verts.size()) - 1;
+        };
+        int centre = vertex({0.5f, 0.5f});
+        int prev = vertex(rim[0]);
+        for (size_t i = 1; i < rim.size(); ++i) {
+            int next = vertex(rim[i]);
+            idx.insert(idx.end(), {centre, prev, next});
+            prev = next;
+        }
+    } else {
+        // Columns and rows of the picture (three of each when it has slice borders).
+        std::vector<float> xs = {lo.x, hi.x}, ys = {lo.y, hi.y}, us = {0, 1}, vs = {1, 0};
+        if (r && r->Sliced()) {
+            float unit = 100.0f / r->pixelsPerUnit;  // slice pixels to reference pixels
+            glm::vec4 b = r->slice * unit;           // left, top, right, bottom
+            float sx = std::min(1.0f, (hi.x - lo.x) / std::max(1e-3f, b.x + b.z));
+            float sy = std::min(1.0f, (hi.y - lo.y) / std::max(1e-3f, b.y + b.w));
+            glm::vec2 px(r->size);
+            xs = {lo.x, lo.x + b.x * sx, hi.x - b.z * sx, hi.x};
+            ys = {lo.y, lo.y + b.w * sy, hi.y - b.y * sy, hi.y};
+            us = {0, r->slice.x / px.x, 1 - r->slice.z / px.x, 1};
+            vs = {1, 1 - r->slice.w / px.y, r->slice.y / px.y, 0};
+        }
+        float cutX = img.fillMethod == "vertical" ? hi.x : lo.x + fill * (hi.x - lo.x);
+        float cutY = img.fillMethod == "vertical" ? lo.y + fill * (hi.y - lo.y) : hi.y;
+        for (size_t i = 0; i + 1 < xs.size(); ++i)
+            for (size_t j = 0; j + 1 < ys.size(); ++j) {
+                float x0 = xs[i], x1 = xs[i + 1], y0 = ys[j], y1 = ys[j + 1];
+                float u0 = us[i], u1 = us[i + 1], vb = vs[j], vt = vs[j + 1];
+                if (x1 <= x0 || y1 <= y0 || x0 >= cutX || y0 >= cutY) continue;
+                if (x1 > cutX) {
+                    u1 = u0 + (u1 - u0) * (cutX - x0) / (x1 - x0);
+                    x1 = cutX;
+                }
+                if (y1 > cutY) {
+                    vt = vb + (vt - vb) * (cutY - y0) / (y1 - y0);
+                    y1 = cutY;
+                }
+                int base = static_cast<int>(verts.size());
+                // Strip order, as Painter draws quads (fast on the software renderer).
+                verts.push_back({screen({x0, y0}), {u0, vb}});
+                verts.push_back({screen({x1, y0}), {u1, vb}});
+                verts.push_back({screen({x0, y1}), {u0, vt}});
+                verts.push_back({screen({x1, y1}), {u1, vt}});
+                idx.insert(idx.end(), {base, base + 1, base + 2, base + 1, base + 2, base + 3});
+            }
+    }
+    painter.DrawMesh(r ? img.sprite.name : std::string(), verts, idx, color);
+}
+
+void UiSystem::PaintField(Painter& painter, InputField& f, const glm::mat3& m, const UiPlacement& p) {
+    glm::vec2 lo(p.min.x + f.padding, p.min.y), hi(p.max.x - f.padding, p.max.y);
+    if (hi.x <= lo.x) return;
+    Painter::TextStyle style;
+    style.fontSize = f.fontSize;
+    style.color = f.color;
+    style.align = Painter::Align::Start;
+    style.wrap = false;
+    float width = f.text.empty() ? 0 : painter.TextWidth(f.text, style, m);
+    bool overflow = width > hi.x - lo.x;
+    auto [a, b] = ScreenBox(m, lo, hi);
+    painter.PushClip(a, b);
+    if (!f.text.empty()) {
+        // Too long a text shows its end, where the typing happens.
+        style.align = overflow ? Painter::Align::End : Painter::Align::Start;
+        painter.DrawText(f.text, style, m, lo, hi);
+    }
+    painter.PopClip();
+    if (f.Focused() && std::fmod(engine_.UnscaledTime(), 1.0) < 0.6) {
+        float x = std::min(lo.x + width, hi.x) + 2;
+        float mid = (lo.y + hi.y) * 0.5f, half = f.fontSize * 0.6f;
+        auto s = [&](glm::vec2 v) { return glm::vec2(m * glm::vec3(v, 1)); };
+        painter.FillQuad({s({x, mid - half}), s({x + 4, mid - half}), s({x + 4, mid + half}), s({x, mid + half})}, f.color);
+    }
+}
+
+void UiSystem::PaintPopup(Painter& painter, glm::ivec2 size) {
+    Dropdown* d = open_.Get();
+    if (!d || d->options.Empty()) return;
+    auto p = UiLayout::Place(d->GetObject(), size);
+    if (!p) return;
+    glm::mat3 m = UiLayout::CanvasToScreen(ScaleOf(d->GetObject()), size) * p->toCanvas;
+    auto s = [&](glm::vec2 v) { return glm::vec2(m * glm::vec3(v, 1)); };
+    auto quad = [&](glm::vec2 lo, glm::vec2 hi) {
+        return Painter::Quad{s(lo), s({hi.x, lo.y}), s(hi), s({lo.x, hi.y})};
+    };
+    auto rows = PopupRows(*p, d->options.Length());
+    glm::vec2 lo = rows.front().first, hi = rows.front().second;
+    for (auto& r : rows) {
+        lo = glm::min(lo, r.first);
+        hi = glm::max(hi, r.second);
+    }
+    Color edge{d->textColor.r, d->textColor.g, d->textColor.b, 0.35f};
+    painter.FillQuad(quad(lo - 3.0f, hi + 3.0f), edge);
+    painter.FillQuad(quad(lo, hi), d->popupColor);
+    Painter::TextStyle style;
+    style.fontSize = d->fontSize;
+    style.color = d->textColor;
+    style.align = Painter::Align::Start;
+    style.wrap = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<int>(i) == d->value) painter.FillQuad(quad(rows[i].first, rows[i].second), d->highlightColor);
+        glm::vec2 pad(24, 0);
+        painter.DrawText(d->options[static_cast<long long>(i)], style, m, rows[i].first + pad, rows[i].second - pad);
+    }
+}
+
+void UiSystem::Paint(Painter& painter, glm::ivec2 size) {
+    for (Canvas* canvas : UiLayout::Canvases(engine_)) {
+        glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(canvas->referenceResolution, size), size);
+        std::vector<const Object*> clipOwners;
+        UiLayout::Visitor v;
+        v.enter = [&](Object& o, const UiPlacement& p) {
+            glm::mat3 m = toScreen * p.toCanvas;
+            for (auto& c : o.Components()) {
+                if (!c->Enabled()) continue;
+                Component* comp = c.get();
+                if (auto* img = dynamic_cast<Image*>(comp)) {
+                    PaintImage(painter, *img, m, p);
+                } else if (auto* l = dynamic_cast<Label*>(comp)) {
+                    Painter::TextStyle style;
+                    style.fontSize = l->fontSize;
+                    style.bold = l->bold;
+                    style.color = l->color;
+                    style.outlineWidth = l->outlineWidth;
+                    style.outlineColor = l->outlineColor;
+                    style.align = AlignOf(l->alignment, false);
+                    style.valign = AlignOf(l->verticalAlignment, true);
+                    style.wrap = l->wrap;
+                    painter.DrawText(l->text, style, m, p.min, p.max);
+                } else if (auto* f = dynamic_cast<InputField*>(comp)) {
+                    PaintField(painter, *f, m, p);
+                }
+            }
+            if (auto* l = o.GetComponent<ScrollList>(); l && l->Enabled()) {
+                auto [a, b] = ScreenBox(m, p.min, p.max);
+                painter.PushClip(a, b);
+                clipOwners.push_back(&o);
+            }
+            return true;
+        };
+        v.leave = [&](Object& o) {
+            if (!clipOwners.empty() && clipOwners.back() == &o) {
+                clipOwners.pop_back();
+                painter.PopClip();
+            }
+        };
+        UiLayout::Walk(*canvas, size, v);
+    }
+    PaintPopup(painter, size);
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Handle.h"
+#include "platform/engine/System.h"
+#include "platform/render/Overlay.h"
+#include "platform/ui/UiPlacement.h"
+
+namespace platform {
+
+class Dropdown;
+class Engine;
+class Input;
+class InputField;
+class Joystick;
+class Label;
+class Image;
+class Painter;
+class Renderer;
+
+// The canvases' behaviour and drawing: routes every pointer (the mouse and each
+// finger) to the topmost shown control under it, presses named controls from gamepad
+// buttons, gives typed text to the focused input field, and paints the canvases over
+// the world (an open drop-down's list last, on top of everything).
+class UiSystem : public System, public Overlay {
+public:
+    static constexpr float kHitMargin = 12;      // reference pixels around a control that still hit it
+    static constexpr float kDragThreshold = 24;  // reference pixels before a press in a list scrolls it
+
+    // Provides itself to the engine and joins its systems (after the input, which must
+    // already be one). input and renderer may be null; the output size is then 1280x720.
+    UiSystem(Engine& engine, Input* input, Renderer* renderer);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    void BeginFrame(double realDeltaTime) override;
+    void Paint(Painter& painter, glm::ivec2 screenSize) override;
+
+    glm::ivec2 ScreenSize() const;
+
+    // One pointer's actions, in output pixels (y down).
+    void PointerDown(int id, glm::vec2 screen);
+    void PointerMove(int id, glm::vec2 screen);
+    void PointerUp(int id, glm::vec2 screen);
+    void Wheel(glm::vec2 screen, glm::vec2 notches);
+
+    // The topmost shown control under an output point (a generous margin around
+    // controls counts when no control is hit exactly), or nullptr.
+    Object* ControlAt(glm::vec2 screen) const;
+    // Where an object's rect centre is on the output; nullopt when it is on no canvas.
+    std::optional<glm::vec2> ScreenCentre(const Object& o) const;
+
+    // A control pressed or released as a pointer at its centre would (runner, gamepad).
+    // completed: the release ends a tap (runs onClick, flips a Toggle, opens a Dropdown).
+    void Press(Object& control, int pointerId);
+    void Release(Object& control, int pointerId, bool completed);
+
+    Dropdown* OpenDropdown() const;
+    InputField* Focused() const;
+    void Focus(InputField* field);  // nullptr ends the editing
+    // The open drop-down's entry under an output point; -1 for none.
+    int PopupEntryAt(glm::vec2 screen) const;
+
+private:
+    struct Grab {
+        ObjectRef control;
+        glm::vec2 start{0.0f}, last{0.0f};
+        ObjectRef list;        // the scroll list that may take the drag over
+        bool scrolling = false;
+        bool popup = false;    // a press while a drop-down list was open
+        int popupEntry = -1;
+    };
+    struct Hit {
+        Object* control = nullptr;
+        UiPlacement placement;
+        glm::vec2 canvasPoint{0.0f};
+    };
+    std::optional<Hit> HitAt(glm::vec2 screen) const;
+    void DoPress(Object& o, int id, glm::vec2 canvasAt, const UiPlacement& placement);
+    void DoRelease(Object& o, int id, glm::vec2 canvasAt, bool completed);
+    float ScaleOf(const Object& o) const;
+    glm::vec2 CanvasPoint(const Object& o, glm::vec2 screen) const;
+    void PaintImage(Painter& painter, Image& image, const glm::mat3& m, const UiPlacement& p);
+    void PaintField(Painter& painter, InputField& field, const glm::mat3& m, const UiPlacement& p);
+    void PaintPopup(Painter& painter, glm::ivec2 size);
+    int PadPointer(const std::string& button);
+
+    Engine& engine_;
+    Input* input_;
+    Renderer* renderer_;
+    std::map<int, Grab> grabs_;
+    Ref<Dropdown> open_;
+    Ref<InputField> focused_;
+    std::map<std::string, std::string> padControls_;  // gamepad button -> control name
+    std::map<std::string, ObjectRef> padHeld_;
+    std::map<std::string, int> padPointers_;
+};
+
+}  // namespace platform

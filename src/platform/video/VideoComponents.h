@@ -1,0 +1,10 @@
+#pragma once
+
+namespace platform {
+
+class ComponentRegistry;
+
+// VideoPlayer.
+void RegisterVideoComponents(ComponentRegistry& registry);
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/runner/Headless.h"
+#include "platform/runner/Runner.h"
+#include "support/TestContent.h"
+
+using namespace platform;
+
+namespace {
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    AudioSourceTest() {
+        RegisterAudioComponents(registry);
+        content.Write("sounds.json", R"({"sounds": {
+            "blip": {"wave": "square", "freq": 880, "duration": 0.1},
+            "tune": {"tempo": 120, "voices": [{"wave": "triangle", "notes": "C4 E4 G4 E4"}]}
+        }})");
+        content.Write("scenes/sound.json", R"({"objects": [
+            {"name": "pjump", "components": [{"type": "AudioSource", "fields": {"sound": "blip", "volume": 0.5}}]},
+            {"name": "music", "components": [{"type": "AudioSource", "fields": {"sound": "tune", "playOnWake": true}}]},
+            {"name": "odd", "components": [{"type": "AudioSource", "fields": {"sound": "nothing"}}]}
+        ]})");
+        game = std::make_unique<Headless>(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+        auto problems = E().LoadSceneNow("sound");
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+
+    Engine& E() { return *game->engine; }
+    AudioSource& Source(const std::string& name) { return E().FindAny(name)->RequireComponent<AudioSource>(); }
+    NullAudioBackend& Silent() { return dynamic_cast<NullAudioBackend&>(game->audio->Backend()); }
+    std::vector<std::string> Events(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (auto& e : E().TakeEvents())
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        return out;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) E().Frame(Engine::kFixedStep);
+    }
+
+    TestContent content;
+    ComponentRegistry registry;
+    std::unique_ptr<Headless> game;
+};
+
+TEST_F(AudioSourceTest, ASourcePlaysForItsSoundsLengthAndLogs) {
+    EXPECT_EQ(Events("sound"), std::vector<std::string>{"sound music"}) << "play on wake";
+    AudioSource& s = Source("pjump");
+    s.Play();
+    EXPECT_EQ(Events("sound"), std::vector<std::string>{"sound pjump"});
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_FLOAT_EQ(Silent().Volume(s.Id()), 0.5f);
+    Frames(4);
+    s.Play();  // restarts
+    Frames(4);
+    EXPECT_TRUE(s.IsPlaying()) << "the restart began a new 0.1 s";
+    Frames(2);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_EQ(Silent().Starts(), 3);
+    Frames(200);
+    EXPECT_TRUE(Source("music").IsPlaying()) << "music loops";
+}
+
+TEST_F(AudioSourceTest, TheVolumePropertyClampsLogsChangesAndIsHeardAtOnce) {
+    AudioSource& music = Source("music");
+    E().TakeEvents();
+    music.SetVolume(0.25f);
+    music.SetVolume(0.25f);
+    music.SetVolume(3);
+    EXPECT_EQ(Events("volume"), (std::vector<std::string>{"volume music 0.25", "volume music 1"}));
+    EXPECT_FLOAT_EQ(music.Volume(), 1);
+    music.SetVolume(0.4f);
+    EXPECT_FLOAT_EQ(Silent().Volume(music.Id()), 0.4f);
+
+    // The runner's get/set reach it as a property.
+    Runner runner(E(), std::cout, std::cerr);
+    EXPECT_EQ(runner.RunText("set music volume 0.75\nexpect get music volume == 0.75\n"), 0);
+    EXPECT_FLOAT_EQ(Silent().Volume(music.Id()), 0.75f);
+}
+
+TEST_F(AudioSourceTest, MuteAndTheSoundSwitchSilenceWithoutStopping) {
+    AudioSource& music = Source("music");
+    music.mute = true;  // as scene data or a clip would set it
+    Frames(1);
+    EXPECT_EQ(Silent().Volume(music.Id()), 0);
+    music.mute = false;
+    game->audio->SetMuted(true);
+    Frames(1);
+    EXPECT_EQ(Silent().Volume(music.Id()), 0);
+    EXPECT_TRUE(music.IsPlaying());
+    game->audio->SetMuted(false);
+    game->audio->SetMasterVolume(0.5f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Silent().Volume(music.Id()), 0.5f);
+}
+
+TEST_F(AudioSourceTest, HiddenOrRemovedSourcesGoQuietAndPlayNothing) {
+    AudioSource& music = Source("music");
+    uint64_t id = music.Id();
+    music.GetObject().SetActive(false);
+    EXPECT_FALSE(Silent().Playing(id));
+    E().TakeEvents();
+    music.Play();
+    EXPECT_TRUE(Events("sound").empty());
+    music.GetObject().SetActive(true);
+    EXPECT_TRUE(Silent().Playing(id)) << "play on wake plays again when shown";
+    E().Destroy(music.GetObject());
+    Frames(1);
+    EXPECT_FALSE(Silent().Playing(id));
+}
+
+TEST_F(AudioSourceTest, AnUnknownSoundIsAFaultOfThePlay) {
+    EXPECT_THROW(Source("odd").Play(), Fault);
+    Source("pjump").sound.clear();
+    E().TakeEvents();
+    Source("pjump").Play();
+    EXPECT_TRUE(Events("sound").empty()) << "no sound set: nothing to play";
+}
+
+TEST_F(AudioSourceTest, ABrokenRecipeIsReportedWhenTheSystemStarts) {
+    TestContent other;
+    other.Write("sounds.json", R"({"sounds": {"bad": {"wave": "sine"}, "good": {"wave": "sine", "duration": 0.1}}})");
+    ComponentRegistry r;
+    Headless h(r, other.Root(), std::make_unique<MemoryPrefs>(), 1);
+    EXPECT_EQ(h.engine->FaultCount(), 1u);
+    EXPECT_TRUE(h.audio->Bank().Has("good"));
+    EXPECT_FALSE(h.audio->Bank().Has("bad"));
+}
+
+TEST_F(AudioSourceTest, TheMixerBackendPlaysOnTheDummyDevice) {
+    std::string error;
+    auto backend = SdlAudioBackend::Open(error, "dummy");
+    if (!backend) GTEST_SKIP() << error;
+    SoundBank& bank = game->audio->Bank();
+    backend->Start(7, "blip", bank.Buffer("blip"), 0.1, 0.5f, false);
+    EXPECT_TRUE(backend->Playing(7));
+    backend->Start(8, "tune", bank.Buffer("tune"), 2, 1, true);
+    backend->SetVolume(8, 0.2f);
+    backend->Stop(7);
+    EXPECT_FALSE(backend->Playing(7));
+    EXPECT_TRUE(backend->Playing(8));
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "PhysicsTestSupport.h"
+#include "platform/engine/ValueText.h"
+
+using namespace platform;
+
+namespace {
+
+class PhysicsBodiesTest : public PhysicsFixture {};
+
+TEST_F(PhysicsBodiesTest, GravityFromSettingsScaledPerBodyAndImpulsesDivideByMass) {
+    Scene("drop", R"({"objects": [
+        {"name": "Heavy", "components": [{"type": "Rigidbody2D", "fields": {"mass": 4}}, {"type": "CircleCollider2D"}]},
+        {"name": "Floaty", "position": [3, 0], "components": [
+            {"type": "Rigidbody2D", "fields": {"gravityScale": 0.5, "mass": 0}}, {"type": "CircleCollider2D"}]}
+    ]})");
+    Load("drop");
+    EXPECT_EQ(World().Gravity(), glm::vec2(0, -10));
+    Frames(1);
+    EXPECT_NEAR(Body("Heavy").Velocity().y, -0.2f, 1e-5f);
+    EXPECT_NEAR(Body("Floaty").Velocity().y, -0.1f, 1e-5f);
+    EXPECT_LT(O("Heavy").Position().y, 0.0f);  // written back
+
+    EXPECT_FLOAT_EQ(Body("Floaty").Mass(), 1.0f);  // 0 counts as 1
+    Body("Heavy").ClearVelocity();
+    Body("Heavy").AddImpulse(4.0f * glm::vec2(O("Heavy").Up()));
+    EXPECT_NEAR(Body("Heavy").Velocity().y, 1.0f, 1e-6f);
+    Body("Heavy").SetMass(2);
+    Body("Heavy").AddImpulse({4, 0});
+    EXPECT_NEAR(Body("Heavy").Velocity().x, 2.0f, 1e-6f);
+    Body("Floaty").SetGravityScale(0);
+    Body("Floaty").ClearVelocity();
+    Frames(3);
+    EXPECT_EQ(Body("Floaty").Velocity(), glm::vec2(0, 0));
+}
+
+TEST_F(PhysicsBodiesTest, RunnerSeesVelocityMassAndGravityScaleAsProperties) {
+    Scene("one", R"({"objects": [{"name": "Ball", "components": [
+        {"type": "Rigidbody2D", "fields": {"mass": 3, "gravityScale": 0}}, {"type": "CircleCollider2D"}]}]})");
+    Load("one");
+    auto& type = *registry.Find<Rigidbody2D>();
+    auto& body = Body("Ball");
+    EXPECT_EQ(type.FindProperty("mass")->text(body), "3");
+    EXPECT_EQ(type.FindProperty("gravityScale")->text(body), "0");
+    body.SetVelocity({1.5f, -2});
+    EXPECT_EQ(type.FindProperty("velocity")->text(body), "(1.5, -2)");
+    Frames(1);
+    EXPECT_EQ(type.FindProperty("velocity")->text(body), "(1.5, -2)");
+    EXPECT_NEAR(O("Ball").Position().x, 0.03f, 1e-6f);
+}
+
+TEST_F(PhysicsBodiesTest, CodeThatMovesTheTransformMovesTheBodyEvenAsleep) {
+    Scene("sleepers", R"({"objects": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -0.5],
+         "components": [{"type": "BoxCollider2D", "fields": {"size": [40, 1]}}]},
+        {"name": "Zone", "position": [5, 0.5], "components": [
+            {"type": "BoxCollider2D", "fields": {"isTrigger": true}}, {"type": "Recorder"}]},
+        {"name": "Crate", "position": [0, 0.5], "components": [
+            {"type": "Rigidbody2D", "fields": {"freezeRotation": true}}, {"type": "BoxCollider2D"}]}
+    ]})");
+    Load("sleepers");
+    Frames(60);
+    ASSERT_FALSE(Body("Crate").IsAwake());
+    O("Crate").SetPosition({5, 0.5f, 0});  // asleep, teleported into the trigger
+    auto heard = Frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Zone trigger-begin Crate", "Zone trigger-stay Crate"}));
+    EXPECT_NEAR(O("Crate").Position().x, 5.0f, 1e-4f);
+    // A translate each step, as movement code does, carries the body along.
+    std::vector<std::string> heard2;
+    for (int i = 0; i < 20; ++i) {
+        O("Crate").Translate({0.1f, 0, 0});
+        for (auto& line : Frames(1))
+            if (line.find("stay") == std::string::npos) heard2.push_back(line);
+    }
+    EXPECT_NEAR(O("Crate").Position().x, 7.0f, 1e-3f);
+    EXPECT_EQ(heard2, (std::vector<std::string>{"Zone trigger-end Crate"}));
+}
+
+TEST_F(PhysicsBodiesTest, TurningWritesOnlyTheZAngleAndKeepsTheFacingTurn) {
+    Scene("spin", R"({"objects": [{"name": "Wheel", "rotation": [0, 180, 0], "components": [
+        {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "CircleCollider2D"}]}]})");
+    Load("spin");
+    Body("Wheel").SetAngularVelocity(glm::radians(90.0f));
+    Frames(50);  // a quarter turn, counter-clockwise as seen on screen
+    glm::vec3 up = O("Wheel").Up();
+    EXPECT_NEAR(up.x, -1.0f, 1e-3f);
+    EXPECT_NEAR(up.y, 0.0f, 1e-3f);
+    // Still facing left: the local forward axis keeps pointing away from the camera side it had.
+    EXPECT_NEAR(O("Wheel").Forward().z, -1.0f, 1e-3f);
+    EXPECT_GT(Body("Wheel").Inertia(), 0.0f);  // from the outline by default
+}
+
+TEST_F(PhysicsBodiesTest, ZeroInertiaOrFrozenRotationNeverTurns) {
+    for (const char* fields : {R"({"inertia": 0})", R"({"freezeRotation": true})"}) {
+        SCOPED_TRACE(fields);
+        Scene("tilt", std::string(R"({"objects": [
+            {"name": "Ground", "position": [0, -1], "rotation": [0, 0, 20],
+             "components": [{"type": "BoxCollider2D", "fields": {"size": [20, 1]}}]},
+            {"name": "Box", "position": [0, 1], "components": [{"type": "Rigidbody2D", "fields": )") +
+                                  fields + R"(}, {"type": "BoxCollider2D"}]}]})");
+        Load("tilt");
+        Frames(80);
+        EXPECT_EQ(FormatEuler(O("Box").Rotation()), "(0, 0, 0)");
+        EXPECT_FLOAT_EQ(Body("Box").Inertia(), 0.0f);
+    }
+}
+
+TEST_F(PhysicsBodiesTest, LayersFollowTheCollisionMatrix) {
+    // Player-Player is ignored in these settings; everything else collides.
+    EXPECT_FALSE(World().Matrix().Collides(1, 1));
+    EXPECT_TRUE(World().Matrix().Collides(1, 2));
+    Scene("stack", R"({"objects": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -0.5],
+         "components": [{"type": "BoxCollider2D", "fields": {"size": [40, 1]}}]},
+        {"name": "P1", "layer": "Player", "position": [0, 0.5], "components": [
+            {"type": "Rigidbody2D", "fields": {"freezeRotation": true}}, {"type": "BoxCollider2D"}, {"type": "Recorder"}]},
+        {"name": "P2", "layer": "Player", "position": [0, 1.6], "components": [
+            {"type": "Rigidbody2D", "fields": {"freezeRotation": true}}, {"type": "BoxCollider2D"}, {"type": "Recorder"}]},
+        {"name": "E1", "layer": "Enemy", "position": [3, 0.5], "components": [
+            {"type": "Rigidbody2D", "fields": {"freezeRotation": true}}, {"type": "BoxCollider2D"}]},
+        {"name": "E2", "layer": "Enemy", "position": [3, 1.6], "components": [
+            {"type": "Rigidbody2D", "fields": {"freezeRotation": true}}, {"type": "BoxCollider2D"}]}
+    ]})");
+    Load("stack");
+    auto heard = Frames(60);
+    EXPECT_NEAR(O("P2").Position().y, 0.5f, 0.02f);  // fell through P1 onto the ground
+    EXPECT_NEAR(O("E2").Position().y, 1.5f, 0.03f);  // rests on E1
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "P1 contact-begin P2"), 0);
+
+    // Moving an object to another layer refilters it.
+    O("E2").SetLayer(1);
+    O("E1").SetLayer(1);
+    Frames(40);
+    EXPECT_NEAR(O("E2").Position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsBodiesTest, OverlapCircleFiltersByLayerAndListsInJoiningOrder) {
+    Scene("crowd", R"({"objects": [
+        {"name": "Enemy2", "layer": "Enemy", "position": [0.5, 0], "components": [{"type": "CircleCollider2D"}]},
+        {"name": "Player", "layer": "Player", "position": [0, 0], "components": [{"type": "BoxCollider2D"}]},
+        {"name": "Enemy1", "layer": "Enemy", "position": [-0.8, 0.3], "components": [
+            {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "BoxCollider2D", "fields": {"isTrigger": true}}]},
+        {"name": "Corner", "layer": "Enemy", "position": [1.6, 1.6], "components": [{"type": "BoxCollider2D"}]},
+        {"name": "Far", "layer": "Enemy", "position": [9, 0], "components": [{"type": "CircleCollider2D"}]}
+    ]})");
+    Load("crowd");
+    auto names = [&](LayerMask mask) {
+        std::vector<std::string> out;
+        for (Collider2D* c : World().OverlapCircle({0, 0}, 1.5f, mask)) out.push_back(c->GetObject().Name());
+        return out;
+    };
+    int player = 1, enemy = 2;
+    struct Case {
+        LayerMask mask;
+        std::vector<std::string> expected;
+    };
+    // Corner's box reaches (1.1, 1.1): inside the circle's box, outside the circle itself.
+    for (const Case& c : {Case{LayerMask{1u << enemy}, {"Enemy2", "Enemy1"}}, Case{LayerMask{1u << player}, {"Player"}},
+                          Case{LayerMask{(1u << player) | (1u << enemy)}, {"Enemy2", "Player", "Enemy1"}},
+                          Case{LayerMask{1u << 3}, {}}}) {
+        SCOPED_TRACE(c.mask.bits);
+        EXPECT_EQ(names(c.mask), c.expected);
+        Frames(1);  // same answer after a step
+        EXPECT_EQ(names(c.mask), c.expected);
+    }
+    EXPECT_TRUE(World().OverlapCircle({0, 0}, -1, LayerMask{~0u}).empty());
+}
+
+TEST_F(PhysicsBodiesTest, UnusableOutlinesAreRefusedWithAFaultNamingTheObject) {
+    struct Case {
+        const char* component;
+        const char* fields;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"BoxCollider2D", R"({"size": [0, 1]})", "size (0, 1) is not above zero"},
+                          Case{"BoxCollider2D", R"({"size": [2, -1]})", "size (2, -1) is not above zero"},
+                          Case{"CircleCollider2D", R"({"radius": 0})", "radius 0 is not above zero"},
+                          Case{"CircleCollider2D", R"({"radius": -0.5})", "radius -0.5 is not above zero"}}) {
+        SCOPED_TRACE(c.fields);
+        Scene("bad", std::string(R"({"objects": [{"name": "Broken", "components": [{"type": "Rigidbody2D"},
+            {"type": ")") + c.component + R"(", "fields": )" + c.fields + "}]}]}");
+        size_t before = E().FaultCount();
+        LogLines("");
+        Load("bad");
+        Frames(5);  // stepping with it is harmless and tells it only once
+        EXPECT_EQ(E().FaultCount(), before + 1);
+        auto faults = LogLines("fault");
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0], std::string("fault ") + c.component + " on Broken: " + c.problem + "; it does not collide");
+        auto* collider = O("Broken").GetComponent<Collider2D>();
+        EXPECT_FALSE(collider->InWorld());
+        EXPECT_TRUE(World().OverlapCircle({0, 0}, 5).empty());
+    }
+    // Fixed at run time, it joins.
+    auto& box = O("Broken").RequireComponent<CircleCollider2D>();
+    box.radius = 0.5f;
+    Frames(1);
+    EXPECT_TRUE(box.InWorld());
+    box.radius = 0;
+    Frames(1);
+    EXPECT_FALSE(box.InWorld());
+}
+
+TEST_F(PhysicsBodiesTest, AChildColliderFollowsItsObjectRelativeToTheBody) {
+    Scene("arm", R"({"objects": [{"name": "Fighter", "scale": [2, 2, 1], "components": [
+        {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}],
+        "children": [{"name": "Fist", "position": [1, 0], "components": [
+            {"type": "CircleCollider2D", "fields": {"radius": 0.1, "offset": [0.25, 0]}}]}]}]})");
+    Load("arm");
+    Frames(1);
+    // Scaled by the fighter: the fist is at x = 2 * (1 + 0.25) with radius 0.2.
+    EXPECT_EQ(World().OverlapCircle({2.5f, 0}, 0.01f).size(), 1u);
+    EXPECT_EQ(World().OverlapCircle({2.5f, 0.19f}, 0.001f).size(), 1u);
+    EXPECT_TRUE(World().OverlapCircle({2.5f, 0.22f}, 0.001f).empty());
+    O("Fist").SetLocalPosition({0, 1, 0});  // an animation moves the fist
+    EXPECT_EQ(World().OverlapCircle({0.5f, 2}, 0.01f).size(), 1u);
+    O("Fighter").SetPosition({10, 0, 0});
+    Frames(1);
+    EXPECT_EQ(World().OverlapCircle({10.5f, 2}, 0.01f).size(), 1u);
+}
+
+TEST_F(PhysicsBodiesTest, SameSceneAndSeedGiveTheSamePositionsOverFiveHundredSteps) {
+    Scene("pile", R"({"objects": [
+        {"name": "Ground", "layer": "Ground", "components": [{"type": "BoxCollider2D", "fields": {"size": [30, 1]}}]},
+        {"name": "Wall", "position": [-4, 3], "rotation": [0, 0, 80],
+         "components": [{"type": "BoxCollider2D", "fields": {"size": [8, 0.5]}}]}
+    ]})");
+    auto run = [&](uint32_t seed) {
+        game.reset();
+        Headless& g = Game(seed);
+        Engine& e = *g.engine;
+        EXPECT_TRUE(e.LoadSceneNow("pile").empty());
+        std::vector<Object*> bodies;
+        for (int i = 0; i < 30; ++i) {
+            Object& o = e.CreateObject("Body" + std::to_string(i));
+            o.SetPosition({e.Rand().Range(-3.0f, 3.0f), 1 + 0.8f * static_cast<float>(i), 0});
+            o.SetRotation(QuatFromEuler({0, i % 2 ? 180.0f : 0.0f, e.Rand().Range(0.0f, 90.0f)}));
+            e.AddComponent<Rigidbody2D>(o).mass = e.Rand().Range(0.5f, 3.0f);
+            if (i % 3) e.AddComponent<BoxCollider2D>(o).size = {0.6f, 0.4f};
+            else e.AddComponent<CircleCollider2D>(o).radius = 0.3f;
+            bodies.push_back(&o);
+        }
+        uint64_t hash = 1469598103934665603ull;
+        auto mix = [&](float v) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        };
+        for (int step = 0; step < 500; ++step) {
+            e.Frame(Engine::kFixedStep);
+            for (Object* o : bodies) {
+                mix(o->Position().x);
+                mix(o->Position().y);
+                mix(o->Rotation().z);
+                mix(o->Rotation().w);
+            }
+        }
+        return hash;
+    };
+    uint64_t first = run(7);
+    EXPECT_EQ(run(7), first);
+    EXPECT_NE(run(8), first);
+}
+
+TEST(PhysicsCollisionMatrixTest, ReadsIgnoredPairsAndNamesProblems) {
+    std::vector<std::string> layers = {"Default", "Player", "Enemy", "Ground", "UI"};
+    std::vector<std::string> problems;
+    auto m = CollisionMatrix::FromSettings(
+        Json::parse(R"({"collisionMatrix": {"ignore": [["Player", "Enemy"], ["UI", "*"], ["Ghost", "Player"], ["Enemy"]]}})"),
+        layers, problems);
+    EXPECT_FALSE(m.Collides(2, 1));
+    EXPECT_FALSE(m.Collides(1, 2));
+    for (int other = 0; other < 5; ++other) EXPECT_FALSE(m.Collides(4, other)) << other;
+    EXPECT_TRUE(m.Collides(1, 1));
+    EXPECT_TRUE(m.Collides(3, 2));
+    EXPECT_EQ(m.Mask(1), 0xFFFF & ~(1u << 2) & ~(1u << 4));
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "content/settings.json: collisionMatrix.ignore[2][0]: no layer named \"Ghost\"",
+                            "content/settings.json: collisionMatrix.ignore[3]: expected a pair of layer names, found an array"}));
+
+    problems.clear();
+    auto all = CollisionMatrix::FromSettings(Json::parse(R"({"gravity": [0, -9.81]})"), layers, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(all.Mask(0), 0xFFFF);
+}
+
+}  // namespace
