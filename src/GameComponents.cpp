@@ -2,6 +2,7 @@
 
 #include "fighters/FighterComponents.h"
 #include "match/MatchComponents.h"
+#include "menu/MenuComponents.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -24,5 +25,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterTerrainComponents(registry);
     RegisterFighterComponents(registry);
     RegisterMatchComponents(registry);
+    RegisterMenuComponents(registry);
     RegisterServiceComponents(registry);
 }

@@ -1,7 +1,12 @@
 #include "match/MatchComponents.h"
 
 #include "match/CameraConstantWidth.h"
+#include "match/ControlAudio.h"
+#include "match/LoadVideo.h"
 #include "match/Parallax.h"
+#include "match/SceneLoading.h"
+#include "match/TimeManeger.h"
+#include "match/Translate.h"
 #include "match/UIHelper.h"
 #include "match/WatchPlayer.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -11,4 +16,9 @@ void RegisterMatchComponents(platform::ComponentRegistry& registry) {
     registry.Register<WatchPlayer>();
     registry.Register<Parallax>();
     registry.Register<CameraConstantWidth>();
+    registry.Register<Translate>();
+    registry.Register<ControlAudio>();
+    registry.Register<LoadVideo>();
+    registry.Register<SceneLoading>();
+    registry.Register<TimeManeger>();
 }

@@ -543,6 +543,12 @@ void Engine::Frame(double realDeltaTime) {
     for (System* s : systems_) s->Draw();                                        // 8
 }
 
+void Engine::Restart() {
+    Clear();
+    pendingScene_.clear();
+    quit_ = false;
+}
+
 void Engine::Quit() {
     if (quit_) return;
     quit_ = true;

@@ -114,6 +114,9 @@ public:
     // Ends the run: every component's OnQuit, once.
     void Quit();
     bool QuitRequested() const { return quit_; }
+    // A new run after Quit, as a fresh launch of the application would begin: every
+    // object goes, kept ones too, and OnQuit can run again. The caller loads a scene.
+    void Restart();
 
     // Timed calls of a component's own operation.
     void Schedule(Component& c, const std::string& operation, double delay, double period);

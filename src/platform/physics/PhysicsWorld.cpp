@@ -392,8 +392,6 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
         owner->attached_.push_back(&c);
         MarkMassDirty(*owner);
         body->SetAwake(true);
-    } else {
-        staticAttached_.push_back(&c);
     }
     WakeAround(*c.fixture_);
 }
@@ -408,8 +406,6 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
     if (owner) {
         std::erase(owner->attached_, &c);
         ApplyMass(*owner);  // Box2D reset it as the fixture went
-    } else {
-        std::erase(staticAttached_, &c);
     }
 }
 

@@ -104,7 +104,6 @@ private:
     void CreateBody(Rigidbody2D& body);
     void CreateFixture(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
-    bool PlaceShape(Collider2D& collider, b2Body& body, bool inPlace);
     void Refuse(Collider2D& collider, const std::string& problem);
     void WakeAround(b2Fixture& fixture);
     uint16_t CategoryOf(Collider2D& collider);
@@ -127,7 +126,6 @@ private:
 
     std::vector<Rigidbody2D*> bodies_;      // in the order they joined
     std::vector<Collider2D*> colliders_;    // in the order they joined
-    std::vector<Collider2D*> staticAttached_;
     std::vector<Rigidbody2D*> massQueue_;  // bodies whose mass is handed over after the colliders
     uint64_t nextOrder_ = 0;
     bool ownersDirty_ = false;  // bodies came or went: colliders look for their owner again

@@ -306,6 +306,14 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
         } else if (cmd == "quit") {
             engine_.Quit();
             CollectEvents();
+        } else if (cmd == "restart") {
+            // A second launch on the same profile: the first scene, or the one named.
+            std::string first = engine_.GetContent().Settings().value("firstScene", std::string("placeholder"));
+            std::string scene = line.words.size() > 1 ? line.Word(1) : first;
+            engine_.Restart();
+            for (auto& p : engine_.LoadSceneNow(scene)) err_ << at << p << "\n";
+            CollectEvents();
+            if (engine_.SceneName() != scene) throw ScriptError(at + "scene \"" + scene + "\" does not exist");
         } else if (auto it = commands_.find(cmd); it != commands_.end()) {
             it->second(line);
             CollectEvents();

@@ -24,7 +24,9 @@ std::pair<glm::vec2, glm::vec2> ScrollList::Range() const {
     if (!c || !view || !c->GetComponent<UIRect>()) return {glm::vec2(0.0f), glm::vec2(0.0f)};
     // The content's rect where the scene put it, in the list's own space.
     UiPlacement at = UiPlacement::Child(*view, *c);
-    glm::vec2 lo = at.min - offset_, hi = at.max - offset_;
+    // The content's own position moves it on top of its rect (code may place it by level).
+    glm::vec2 own(c->LocalPosition());
+    glm::vec2 lo = at.min + own - offset_, hi = at.max + own - offset_;
     glm::vec2 rmin(0.0f), rmax(0.0f);
     for (int axis = 0; axis < 2; ++axis) {
         bool on = axis == 0 ? horizontal : vertical;

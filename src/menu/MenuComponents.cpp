@@ -1,0 +1,12 @@
+#include "menu/MenuComponents.h"
+
+#include "menu/ButtonClick.h"
+#include "menu/DescriptionPanel.h"
+#include "menu/PlayClipOnShow.h"
+#include "platform/engine/ComponentRegistry.h"
+
+void RegisterMenuComponents(platform::ComponentRegistry& registry) {
+    registry.Register<ButtonClick>();
+    registry.Register<DescriptionPanel>();
+    registry.Register<PlayClipOnShow>();
+}

@@ -1,0 +1,5 @@
+#include "menu/PlayClipOnShow.h"
+
+#include "fighters/Arena.h"
+
+void PlayClipOnShow::OnActivated() { arena::PlayOwnClip(GetObject()); }
