@@ -476,15 +476,22 @@ void Engine::SendPointer(Object& to, bool down, const PointerEvent& event) {
 
 // ---- the frame ----
 
+namespace {
+void CollectActive(const Object& o, std::vector<Component*>& list) {
+    if (!o.ActiveSelf() || o.Destroyed()) return;
+    for (auto& c : o.Components())
+        if (c->Enabled()) list.push_back(c.get());
+    for (auto& child : o.Children()) CollectActive(*child, list);
+}
+}  // namespace
+
 std::vector<Component*> Engine::ActiveComponents() const {
     std::vector<Component*> list;
-    std::function<void(Object&)> visit = [&](Object& o) {
-        if (!o.active_ || o.destroyed_) return;
-        for (auto& c : o.components_)
-            if (c->enabled_ && c->started_) list.push_back(c.get());
-        for (auto& child : o.children_) visit(*child);
-    };
-    for (auto& r : roots_) visit(*r);
+    list.reserve(lastActiveCount_);
+    for (auto& r : roots_) CollectActive(*r, list);
+    // Components that have not started yet wait for the next frame's starts.
+    std::erase_if(list, [](Component* c) { return !c->started_; });
+    lastActiveCount_ = list.size();
     return list;
 }
 
@@ -513,7 +520,7 @@ void Engine::RunFixedSteps() {
         fixedTime_ += kStepSeconds;
         inFixedStep_ = true;
         for (Component* c : ActiveComponents())
-            if (c->IsActive()) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
+            if (c->activeNow_) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
         for (System* s : systems_) s->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }
@@ -535,7 +542,7 @@ void Engine::Frame(double realDeltaTime) {
     RunStarts();                                                                 // 3
     RunFixedSteps();                                                             // 4
     for (Component* c : ActiveComponents())                                      // 5
-        if (c->IsActive()) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
+        if (c->activeNow_) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
     RunTimers();                                                                 // 6
     for (System* s : systems_) s->BeforeRemovals();                              // 7
     RemoveDestroyed();

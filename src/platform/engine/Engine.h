@@ -214,6 +214,7 @@ private:
     bool logEnabled_ = true;
     size_t faultCount_ = 0;
     uint64_t nextId_ = 1;
+    mutable size_t lastActiveCount_ = 0;
 };
 
 }  // namespace platform
