@@ -120,7 +120,7 @@ private:
     void OffFreeze();
     void OffPoison();
 
-    // Shared steps of the rules above.
+    // Steps that the operations above share.
     platform::Object& Slot(int position) const;  // a child by its slot in the child list
     void ShowHealth(float fraction);             // health bar (slot 4): scale and clip
     void TintBody(const platform::Color& color);  // all seven body-part renderers

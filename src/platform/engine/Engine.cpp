@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/engine/FieldTraits.h"
+#include "platform/engine/ImmediateContext.h"
 #include "platform/engine/SceneBuilder.h"
 
 namespace platform {
@@ -11,30 +12,6 @@ namespace platform {
 namespace {
 constexpr double kTimeEpsilon = 1e-7;
 
-// Problems of a call by name become a Fault naming them.
-class CallContext : public LoadContext {
-public:
-    explicit CallContext(Engine& e) : engine_(e) {}
-    Engine& GetEngine() override { return engine_; }
-    void Error(const std::string& path, const std::string& message) override {
-        if (!problem_.empty()) return;
-        problem_ = path.empty() ? message : path + ": " + message;
-    }
-    void Defer(const void*, std::function<void()> resolve) override { resolve(); }
-    void CancelDeferred(const void*) override {}
-    Object* ResolveObject(const std::string& ref, const std::string& path) override {
-        if (Object* o = engine_.FindAny(ref)) return o;
-        Error(path, "no object named \"" + ref + "\"");
-        return nullptr;
-    }
-    void ThrowIfFailed() const {
-        if (!problem_.empty()) throw Fault(problem_);
-    }
-
-private:
-    Engine& engine_;
-    std::string problem_;
-};
 }  // namespace
 
 Engine::Engine(ComponentRegistry& registry, Content& content, Prefs& prefs, uint32_t seed)
@@ -384,9 +361,9 @@ void Engine::RunTimers() {
 void Engine::CallOperation(Component& c, const std::string& operation, const std::vector<Json>& args) {
     const OperationInfo* op = c.Type().FindOperation(operation);
     if (!op) throw Fault("operation " + operation + " of " + c.TypeName() + " does not exist");
-    CallContext ctx(*this);
+    ImmediateContext ctx(*this);
     op->call(c, args, ReadArgs{ctx, "", nullptr});
-    ctx.ThrowIfFailed();
+    if (ctx.Failed()) throw Fault(ctx.Problem());
 }
 
 void Engine::Invoke(const Call& call) {

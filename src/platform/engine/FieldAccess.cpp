@@ -1,41 +1,39 @@
 #include "platform/engine/FieldAccess.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/FieldTraits.h"
+#include "platform/engine/ImmediateContext.h"
 
 namespace platform {
 
-namespace {
-class StrictContext : public LoadContext {
-public:
-    explicit StrictContext(Engine& e) : engine_(e) {}
-    Engine& GetEngine() override { return engine_; }
-    void Error(const std::string& path, const std::string& message) override { throw Fault(path + ": " + message); }
-    void Defer(const void*, std::function<void()> resolve) override { resolve(); }
-    void CancelDeferred(const void*) override {}
-    Object* ResolveObject(const std::string& ref, const std::string& path) override {
-        if (Object* o = engine_.FindAny(ref)) return o;
-        Error(path, "no object named \"" + ref + "\"");
-        return nullptr;
-    }
+bool HasMember(const ComponentType& type, const std::string& member) {
+    const PropertyInfo* p = type.FindProperty(member);
+    return (p && p->read) || type.FindField(member);
+}
 
-private:
-    Engine& engine_;
-};
-}  // namespace
+bool WriteMember(Component& component, const std::string& member, const Json& value, std::string& error) {
+    const ComponentType& type = component.Type();
+    ImmediateContext ctx(component.GetEngine());
+    ReadArgs args{ctx, type.name + "." + member, nullptr};
+    bool ok = false;
+    if (const PropertyInfo* p = type.FindProperty(member); p && p->read) {
+        ok = p->read(component, value, args);
+    } else if (const FieldInfo* f = type.FindField(member)) {
+        ok = f->read(component, value, args);
+    } else {
+        error = type.name + " has no field or settable property \"" + member + "\"";
+        return false;
+    }
+    if (ctx.Failed()) {
+        error = ctx.Problem();
+        return false;
+    }
+    if (!ok) error = type.name + "." + member + ": the value does not fit";
+    return ok;
+}
 
-void SetField(Component& component, const std::string& name, const Json& value) {
-    StrictContext ctx(component.GetEngine());
-    ReadArgs args{ctx, component.TypeName() + "." + name, nullptr};
-    if (const FieldInfo* f = component.Type().FindField(name)) {
-        f->read(component, value, args);
-        return;
-    }
-    if (const PropertyInfo* p = component.Type().FindProperty(name); p && p->read) {
-        p->read(component, value, args);
-        return;
-    }
-    throw Fault(component.TypeName() + " has no field " + name);
+void SetField(Component& component, const std::string& member, const Json& value) {
+    std::string error;
+    if (!WriteMember(component, member, value, error)) throw Fault(error);
 }
 
 }  // namespace platform

@@ -23,7 +23,10 @@ FontCache::~FontCache() {
 _TTF_Font* FontCache::Get(bool bold, int pixelSize, int outline) {
     pixelSize = std::clamp(pixelSize, 4, 400);
     auto key = std::make_tuple(bold, pixelSize, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        last_ = key;
+        return it->second;
+    }
     if (failed_) return nullptr;
     if (!started_) {
         if (TTF_Init() != 0) {
@@ -35,15 +38,19 @@ _TTF_Font* FontCache::Get(bool bold, int pixelSize, int outline) {
     }
     if (fonts_.size() >= kMaxOpenFonts) {
         // Sizes come and go with the window size; drop them all rather than track use.
+        _TTF_Font* kept = nullptr;
+        if (auto it = fonts_.find(last_); it != fonts_.end()) kept = it->second;
         for (auto& [k, f] : fonts_)
-            if (f) TTF_CloseFont(f);
+            if (f && f != kept) TTF_CloseFont(f);
         fonts_.clear();
+        if (kept) fonts_[last_] = kept;
     }
     TTF_Font* font = TTF_OpenFont(Path(bold).c_str(), pixelSize);
     if (!font) std::fprintf(stderr, "text: cannot open the font %s: %s\n", Path(bold).c_str(), TTF_GetError());
     else if (outline > 0) TTF_SetFontOutline(font, outline);
     if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     fonts_[key] = font;
+    last_ = key;
     return font;
 }
 

@@ -29,6 +29,9 @@ private:
     bool started_ = false;
     bool failed_ = false;
     std::map<std::tuple<bool, int, int>, _TTF_Font*> fonts_;
+    // The font handed out last survives a clear-out: a text asks for its fill and its
+    // outline font one after the other and uses both.
+    std::tuple<bool, int, int> last_{false, 0, -1};
 };
 
 }  // namespace platform

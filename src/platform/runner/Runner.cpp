@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/FieldTraits.h"
+#include "platform/engine/ImmediateContext.h"
 #include "platform/engine/ValueText.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
@@ -28,24 +29,14 @@ std::string Unquote(const std::string& s) {
 }
 
 // Reading a value for `set` or `call`: references resolve at once, problems are script errors.
-class ScriptContext : public LoadContext {
+class ScriptContext : public ImmediateContext {
 public:
-    ScriptContext(Engine& e, int line) : engine_(e), line_(line) {}
-    Engine& GetEngine() override { return engine_; }
+    ScriptContext(Engine& e, int line) : ImmediateContext(e), line_(line) {}
     void Error(const std::string& path, const std::string& message) override {
         throw ScriptError("line " + std::to_string(line_) + ": " + (path.empty() ? "" : path + ": ") + message);
     }
-    void Defer(const void*, std::function<void()> resolve) override { resolve(); }
-    void CancelDeferred(const void*) override {}
-    Object* ResolveObject(const std::string& ref, const std::string& path) override {
-        if (ref == "none") return nullptr;
-        if (Object* o = engine_.FindAny(ref)) return o;
-        Error(path, "no object named \"" + ref + "\"");
-        return nullptr;
-    }
 
 private:
-    Engine& engine_;
     int line_;
 };
 
