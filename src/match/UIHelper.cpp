@@ -84,12 +84,15 @@ void UIHelper::OffPause() {
 
 void UIHelper::Lose() {
     if (settled) return;
-    settled = true;
     platform::Engine& engine = GetEngine();
     platform::Prefs& prefs = engine.GetPrefs();
 
+    // An outcome that cannot even find the other fighter changes nothing and so does not
+    // settle the fight: the other outcome, due later, still ends it.
     platform::ObjectRef enemy = engine.FindByName("Enemy");
-    enemy->RequireComponent<Enemy>().SetEnabled(false);
+    Enemy& enemyFighter = enemy->RequireComponent<Enemy>();
+    settled = true;
+    enemyFighter.SetEnabled(false);
     enemy->RequireComponent<platform::Rigidbody2D>().SetGravityScale(0);
     engine.FindByName("Joystick")->SetActive(false);
 
@@ -118,12 +121,15 @@ void UIHelper::WatchAd() {
 
 void UIHelper::Win() {
     if (settled) return;
-    settled = true;
     platform::Engine& engine = GetEngine();
     platform::Prefs& prefs = engine.GetPrefs();
 
+    // A player already fallen to a hit is hidden: this win changes nothing, and the loss
+    // that follows settles the fight.
     platform::ObjectRef player = engine.FindByName("Player");
-    player->RequireComponent<PlayerController>().SetEnabled(false);
+    PlayerController& playerFighter = player->RequireComponent<PlayerController>();
+    settled = true;
+    playerFighter.SetEnabled(false);
     player->RequireComponent<platform::Rigidbody2D>().SetGravityScale(0);
     engine.FindByName("Joystick")->SetActive(false);
 
