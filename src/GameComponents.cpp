@@ -1,5 +1,6 @@
 #include "GameComponents.h"
 
+#include "platform/ads/AdvertOverlay.h"
 #include "fighters/FighterComponents.h"
 #include "match/MatchComponents.h"
 #include "menu/MenuComponents.h"
@@ -16,6 +17,7 @@
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
     platform::RegisterInputComponents(registry);
+    platform::RegisterAdComponents(registry);
     platform::RegisterRenderComponents(registry);
     platform::RegisterUiComponents(registry);
     platform::RegisterPhysicsComponents(registry);

@@ -49,7 +49,7 @@ void LocalAds::Show(const std::string& placement, Done done) {
 }
 
 void LocalAds::Skip() {
-    if (showing_ && kAdvertSeconds - left_ >= kSkipAfterSeconds) Finish(Result::Skipped);
+    if (CanSkip()) Finish(Result::Skipped);
 }
 
 void LocalAds::BeginFrame(double realDeltaTime) {

@@ -29,8 +29,10 @@ public:
     void SetReady(bool ready) { forcedReady_ = ready ? 1 : 0; }
     void QueueResult(Result r) { scripted_.push_back(r); }
     // The overlay's skip button and its countdown.
-    void Skip();
+    void Skip();  // only once CanSkip()
     bool Showing() const { return showing_; }
+    double SecondsLeft() const { return showing_ ? left_ : 0; }
+    bool CanSkip() const { return showing_ && kAdvertSeconds - left_ >= kSkipAfterSeconds; }
 
     void BeginFrame(double realDeltaTime) override;
     bool Busy() const override { return showing_; }

@@ -106,8 +106,20 @@ void LocalGameServices::ShowScreen(const std::string& which) {
     }
     Object& screen = engine_.CreateResource(templ, {0, 0, 0}, glm::quat(1, 0, 0, 0));
     engine_.Keep(screen);
-    if (Object* list = screen.FindChild("List"))
-        if (Component* label = list->FindComponent("Label")) SetField(*label, "text", Json(lines));
+    // The title and the list are the labels named so, wherever the layout puts them.
+    std::function<Object*(Object&, const std::string&)> find = [&](Object& o, const std::string& name) -> Object* {
+        if (o.Name() == name) return &o;
+        for (auto& c : o.Children())
+            if (Object* found = find(*c, name)) return found;
+        return nullptr;
+    };
+    auto setText = [&](const std::string& name, const std::string& text) {
+        if (Object* o = find(screen, name))
+            if (Component* label = o->FindComponent("Label")) SetField(*label, "text", Json(text));
+    };
+    setText("List", lines);
+    std::string title = DisplayName(which);
+    if (title != which) setText("Title", title);
 }
 
 void LocalGameServices::Load() {

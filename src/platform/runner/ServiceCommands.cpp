@@ -22,6 +22,9 @@ void InstallServiceCommands(Runner& runner, LocalGameServices& services, LocalAd
         const std::string& what = line.Word(1);
         if (what == "ready") {
             ads.SetReady(Flag(line, 2));
+        } else if (what == "live") {
+            // Live adverts draw their overlay and run their countdown, for screenshots.
+            ads.SetHeadless(!Flag(line, 2));
         } else if (what == "result") {
             const std::string& r = line.Word(2);
             if (r == "finished") ads.QueueResult(Ads::Result::Finished);
@@ -29,7 +32,7 @@ void InstallServiceCommands(Runner& runner, LocalGameServices& services, LocalAd
             else if (r == "failed") ads.QueueResult(Ads::Result::Failed);
             else throw ScriptError("ad result takes finished, skipped or failed, found \"" + r + "\"");
         } else {
-            throw ScriptError("ad takes ready or result, found \"" + what + "\"");
+            throw ScriptError("ad takes ready, result or live, found \"" + what + "\"");
         }
     });
 }
