@@ -1,0 +1,112 @@
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+
+#include "GameComponents.h"
+#include "match/UIHelper.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/runner/Headless.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kArena = "arena1";
+
+struct Fight {
+    Fight() {
+        RegisterGameComponents(registry);
+        game = std::make_unique<Headless>(registry, POCKET_CONTENT_DIR, std::make_unique<MemoryPrefs>(), 7);
+        game->engine->SetLogEnabled(false);
+        Start();
+    }
+    void Start() {
+        game->engine->LoadSceneNow(kArena);
+        for (int i = 0; i < 25; ++i) Step();  // everyone has started and landed
+    }
+    void Step() { game->engine->Frame(Engine::kStepSeconds); }
+    bool Running() const { return game->engine->SceneName() == kArena; }
+
+    ComponentRegistry registry;
+    std::unique_ptr<Headless> game;
+};
+
+// Our fixed step of a running fight: every component, the physics and its reports.
+void BM_ArenaFightStep(benchmark::State& state) {
+    Fight fight;
+    for (auto _ : state) {
+        fight.Step();
+        if (!fight.Running()) {
+            state.PauseTiming();
+            fight.Start();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_ArenaFightStep);
+
+// A bare Box2D world holding the same bodies and shapes, stepped alone.
+void BM_ArenaBareBox2DStep(benchmark::State& state) {
+    Fight fight;
+    b2World world(b2Vec2(0, -9.81f));
+    fight.game->engine->ForEachObject([&](Object& o) {
+        for (auto& c : o.Components()) {
+            auto* collider = dynamic_cast<Collider2D*>(c.get());
+            if (!collider || !collider->InWorld()) continue;
+            Rigidbody2D* body = collider->AttachedBody();
+            b2BodyDef def;
+            def.type = body && body->bodyType == BodyType::Dynamic ? b2_dynamicBody : b2_staticBody;
+            glm::vec3 p = o.Position();
+            def.position.Set(p.x, p.y);
+            def.fixedRotation = body && body->freezeRotation;
+            b2Body* b = world.CreateBody(&def);
+            ColliderShape shape = collider->Shape();
+            glm::vec3 scale = o.LossyScale();
+            b2FixtureDef fixture;
+            fixture.density = 1;
+            fixture.isSensor = collider->isTrigger;
+            b2PolygonShape box;
+            b2CircleShape circle;
+            if (shape.kind == ColliderShape::Kind::Box) {
+                box.SetAsBox(std::abs(shape.size.x * scale.x) / 2, std::abs(shape.size.y * scale.y) / 2,
+                             b2Vec2(shape.offset.x * scale.x, shape.offset.y * scale.y), 0);
+                fixture.shape = &box;
+            } else {
+                circle.m_radius = std::abs(shape.radius * scale.x);
+                circle.m_p.Set(shape.offset.x * scale.x, shape.offset.y * scale.y);
+                fixture.shape = &circle;
+            }
+            b->CreateFixture(&fixture);
+        }
+    });
+    for (auto _ : state) world.Step(Engine::kFixedStep, 8, 3);
+    state.counters["bodies"] = world.GetBodyCount();
+}
+BENCHMARK(BM_ArenaBareBox2DStep);
+
+// A whole fight headless, from the arena's load to its outcome: how many times faster
+// than real time it runs. Nobody steers the player, so the enemy settles it.
+void BM_ArenaWholeFight(benchmark::State& state) {
+    Fight fight;
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        fight.Start();
+        auto begin = std::chrono::steady_clock::now();
+        int frames = 0;
+        const int limit = static_cast<int>(180 / Engine::kStepSeconds);  // 3 minutes of play
+        while (fight.Running() && frames < limit) {
+            fight.Step();
+            ++frames;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        gameSeconds += frames * Engine::kStepSeconds;
+    }
+    state.counters["times_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["fight_seconds"] = gameSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ArenaWholeFight)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
