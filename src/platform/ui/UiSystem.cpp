@@ -94,6 +94,10 @@ UiSystem::UiSystem(Engine& engine, Input* input, Renderer* renderer)
     if (s.contains("gamepad") && s["gamepad"].is_object())
         for (auto& [button, control] : s["gamepad"].items())
             if (control.is_string()) padControls_[button] = control.get<std::string>();
+    // Keyboard players press the same controls with keys ("keys": {"J": "btnAttack"}).
+    if (s.contains("keys") && s["keys"].is_object())
+        for (auto& [key, control] : s["keys"].items())
+            if (control.is_string()) keyControls_[key] = control.get<std::string>();
 }
 
 UiSystem::~UiSystem() {
@@ -153,6 +157,22 @@ void UiSystem::BeginFrame(double) {
         ObjectRef target = it->second;
         padHeld_.erase(it);
         if (target) Release(*target, PadPointer(b), true);
+    }
+    // Keys press their controls only while no input field takes the typing.
+    for (const auto& [key, control] : keyControls_) {
+        std::string id = "key:" + key;
+        if (input_->GetKeyDown(key) && !focused_) {
+            ObjectRef target = engine_.FindByName(control);
+            if (!target) continue;
+            padHeld_[id] = target;
+            Press(*target, PadPointer(id));
+        } else if (input_->GetKeyUp(key)) {
+            auto it = padHeld_.find(id);
+            if (it == padHeld_.end()) continue;
+            ObjectRef target = it->second;
+            padHeld_.erase(it);
+            if (target) Release(*target, PadPointer(id), true);
+        }
     }
     if (InputField* f = focused_.Get()) {
         Ref<InputField> keep(f);

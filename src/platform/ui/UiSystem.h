@@ -97,6 +97,7 @@ private:
     Ref<Dropdown> open_;
     Ref<InputField> focused_;
     std::map<std::string, std::string> padControls_;  // gamepad button -> control name
+    std::map<std::string, std::string> keyControls_;  // keyboard key -> control name
     std::map<std::string, ObjectRef> padHeld_;
     std::map<std::string, int> padPointers_;
 };
