@@ -61,8 +61,9 @@ void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, c
         ObjectRef o(&ShownControl(*r, l));
         u->Press(*o, kScriptPointer);
         r->Frames(1);
-        if (!o) throw ScriptError("\"" + l.Word(1) + "\" was removed while it was pressed");
-        u->Release(*o, kScriptPointer, true);
+        // A control removed meanwhile (its scene ended) has nothing left to release,
+        // as a finger lifted over a screen that changed.
+        if (o) u->Release(*o, kScriptPointer, true);
     });
     runner.AddCommand("type", [r, u](const ScriptLine& l) {
         Object& o = ShownControl(*r, l);
