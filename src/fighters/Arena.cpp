@@ -1,8 +1,10 @@
 #include "fighters/Arena.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "services/DontDestroy.h"
 #include "services/GameServiceIds.h"
 
@@ -25,6 +27,13 @@ void PlayOwnClip(platform::Object& object) { object.RequireComponent<platform::C
 
 void ReportAchievement(platform::Engine& engine, const char* constant) {
     engine.FindWithTag("AudioManager")->RequireComponent<DontDestroy>().GetAchievement(GameServiceIds::Get(engine, constant));
+}
+
+void LadderLaunch(platform::Object& fighter, platform::Rigidbody2D& body, platform::Animator& anim) {
+    body.SetVelocity({0, 0});
+    PlaySound(fighter.GetEngine(), "pjump");
+    body.AddImpulse(glm::vec2(fighter.Up()) * 16.0f);
+    anim.SetTrigger("Jump");
 }
 
 }  // namespace arena

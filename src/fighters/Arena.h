@@ -2,8 +2,10 @@
 #include <string>
 
 namespace platform {
+class Animator;
 class Engine;
 class Object;
+class Rigidbody2D;
 }  // namespace platform
 
 // Small steps that many arena rules share.
@@ -19,5 +21,7 @@ void PlayClip(platform::Object& object, const std::string& clip);
 void PlayOwnClip(platform::Object& object);
 // Reports an achievement, by its constant name, through the persistent audio manager.
 void ReportAchievement(platform::Engine& engine, const char* constant);
+// A ladder throws a fighter up: stopped dead, "pjump", an impulse of 16 along its up, "Jump".
+void LadderLaunch(platform::Object& fighter, platform::Rigidbody2D& body, platform::Animator& anim);
 
 }  // namespace arena

@@ -66,10 +66,7 @@ void Enemy::OnTriggerBegin(const platform::Contact& contact) {
     }
 
     if (other.Tag() == "ladder") {
-        rb->SetVelocity({0, 0});
-        arena::PlaySound(engine, "pjump");
-        rb->AddImpulse(glm::vec2(GetObject().Up()) * 16.0f);
-        anim->SetTrigger("Jump");
+        arena::LadderLaunch(GetObject(), *rb, *anim);
     }
 }
 

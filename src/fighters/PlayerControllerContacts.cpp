@@ -91,10 +91,7 @@ void PlayerController::OnTriggerBegin(const platform::Contact& contact) {
     }
 
     if (other.Tag() == "ladder") {
-        rb->SetVelocity({0, 0});
-        arena::PlaySound(engine, "pjump");
-        rb->AddImpulse(glm::vec2(GetObject().Up()) * 16.0f);
-        anim->SetTrigger("Jump");
+        arena::LadderLaunch(GetObject(), *rb, *anim);
     }
 }
 

@@ -618,17 +618,7 @@ void PhysicsWorld::OnContactBegin(b2Contact* contact) {
     }
     // The collider that joined first is always partner A, whatever Box2D's order.
     if (a->order_ > b->order_) std::swap(a, b);
-    PairEvent e;
-    e.kind = trigger ? Engine::Report::TriggerBegin : Engine::Report::ContactBegin;
-    e.a = Ref<Collider2D>(a);
-    e.b = Ref<Collider2D>(b);
-    e.aObject = ObjectRef(&a->GetObject());
-    e.aBody = ObjectRef(&a->BodyObject());
-    e.bObject = ObjectRef(&b->GetObject());
-    e.bBody = ObjectRef(&b->BodyObject());
-    e.aName = a->GetObject().Name();
-    e.bName = b->GetObject().Name();
-    e.point = point;
+    PairEvent e = MakeEvent(trigger ? Engine::Report::TriggerBegin : Engine::Report::ContactBegin, *a, *b, point);
     if (trigger) {
         TriggerPair pair;
         pair.contact = contact;
@@ -642,6 +632,21 @@ void PhysicsWorld::OnContactBegin(b2Contact* contact) {
         pairs_.push_back(std::move(pair));
     }
     queue_.push_back(std::move(e));
+}
+
+PhysicsWorld::PairEvent PhysicsWorld::MakeEvent(Engine::Report kind, Collider2D& a, Collider2D& b, glm::vec2 point) {
+    PairEvent e;
+    e.kind = kind;
+    e.a = Ref<Collider2D>(&a);
+    e.b = Ref<Collider2D>(&b);
+    e.aObject = ObjectRef(&a.GetObject());
+    e.aBody = ObjectRef(&a.BodyObject());
+    e.bObject = ObjectRef(&b.GetObject());
+    e.bBody = ObjectRef(&b.BodyObject());
+    e.aName = a.GetObject().Name();
+    e.bName = b.GetObject().Name();
+    e.point = point;
+    return e;
 }
 
 void PhysicsWorld::OnContactEnd(b2Contact* contact) {
@@ -658,17 +663,7 @@ void PhysicsWorld::OnContactEnd(b2Contact* contact) {
     }
     if (!a || !b) return;
     if (a->order_ > b->order_) std::swap(a, b);
-    PairEvent e;
-    e.kind = trigger ? Engine::Report::TriggerEnd : Engine::Report::ContactEnd;
-    e.a = Ref<Collider2D>(a);
-    e.b = Ref<Collider2D>(b);
-    e.aObject = ObjectRef(&a->GetObject());
-    e.aBody = ObjectRef(&a->BodyObject());
-    e.bObject = ObjectRef(&b->GetObject());
-    e.bBody = ObjectRef(&b->BodyObject());
-    e.aName = a->GetObject().Name();
-    e.bName = b->GetObject().Name();
-    e.point = Midpoint(fa, fb);
+    PairEvent e = MakeEvent(trigger ? Engine::Report::TriggerEnd : Engine::Report::ContactEnd, *a, *b, Midpoint(fa, fb));
     queue_.push_back(std::move(e));
 }
 

@@ -95,6 +95,8 @@ private:
 
     void OnContactBegin(b2Contact* contact);
     void OnContactEnd(b2Contact* contact);
+    // A report of a pair, partner A first, with what each side needs to hear.
+    static PairEvent MakeEvent(Engine::Report kind, Collider2D& a, Collider2D& b, glm::vec2 point);
 
     // Brings Box2D up to date with the objects: new bodies and fixtures, moved
     // transforms, changed fields.
