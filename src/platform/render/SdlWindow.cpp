@@ -16,6 +16,8 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;     // a long stall is not replayed as many steps
 constexpr Uint32 kFocusedFrameMs = 16;       // about 60 frames a second at most
 constexpr Uint32 kBackgroundFrameMs = 50;    // 20 a second behind other windows
+constexpr Uint32 kIdleFrameMs = 100;         // 10 a second once nobody has touched anything
+constexpr Uint32 kIdleAfterMs = 5000;        // for this long
 constexpr int kHiddenWaitMs = 250;
 }  // namespace
 
@@ -75,6 +77,7 @@ bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        lastEventTicks_ = frameStart;
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
@@ -98,7 +101,9 @@ bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
     last_ = now;
     engine.Frame(dt);
     SDL_RenderPresent(renderer_);
-    Uint32 budget = (flags & SDL_WINDOW_INPUT_FOCUS) ? kFocusedFrameMs : kBackgroundFrameMs;
+    // An untouched window still animates, but slowly, so it does not keep a core busy.
+    bool idle = frameStart - lastEventTicks_ > kIdleAfterMs;
+    Uint32 budget = idle ? kIdleFrameMs : (flags & SDL_WINDOW_INPUT_FOCUS) ? kFocusedFrameMs : kBackgroundFrameMs;
     Uint32 spent = SDL_GetTicks() - frameStart;
     if (pace && spent < budget) SDL_Delay(budget - spent);
     return running && !engine.QuitRequested();

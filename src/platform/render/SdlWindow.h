@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<SdlInput> events_;
     bool attached_ = false;
     bool textInput_ = false;
+    uint32_t lastEventTicks_ = 0;  // when the player last did anything
     unsigned long long last_ = 0;
 };
 
