@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kArena = "arena1";
+constexpr const char* kArena = "arena8";  // the busiest: most hazards, the strongest opponent
 
 struct Fight {
     Fight() {
@@ -29,24 +29,40 @@ struct Fight {
     }
     void Step() { game->engine->Frame(Engine::kStepSeconds); }
     bool Running() const { return game->engine->SceneName() == kArena; }
+    // Settled: the next frame loads the menu, which is not a fight step.
+    bool Ending() const { return !Running() || !game->engine->PendingScene().empty(); }
 
     ComponentRegistry registry;
     std::unique_ptr<Headless> game;
 };
 
-// Our fixed step of a running fight: every component, the physics and its reports.
-void BM_ArenaFightStep(benchmark::State& state) {
+// The fixed step of a running fight alone: every component's step, the physics and its
+// reports (the frame's animation, sound and drawing are left out; BM_ArenaFightFrame has them).
+void BM_ArenaFixedStep(benchmark::State& state) {
+    Fight fight;
+    fight.game->engine->SetStepTiming(true);
+    for (auto _ : state) {
+        double before = fight.game->engine->FixedStepSeconds();
+        fight.Step();
+        state.SetIterationTime(fight.game->engine->FixedStepSeconds() - before);
+        if (fight.Ending()) fight.Start();
+    }
+}
+BENCHMARK(BM_ArenaFixedStep)->UseManualTime();
+
+// A whole frame of a running fight: the fixed step, then animation, sound, UI and drawing.
+void BM_ArenaFightFrame(benchmark::State& state) {
     Fight fight;
     for (auto _ : state) {
         fight.Step();
-        if (!fight.Running()) {
+        if (fight.Ending()) {
             state.PauseTiming();
             fight.Start();
             state.ResumeTiming();
         }
     }
 }
-BENCHMARK(BM_ArenaFightStep);
+BENCHMARK(BM_ArenaFightFrame);
 
 // A bare Box2D world holding the same bodies and shapes, stepped alone.
 void BM_ArenaBareBox2DStep(benchmark::State& state) {

@@ -8,7 +8,16 @@
 void ControlAudio::OnStart() { startVolume = GetObject().RequireComponent<platform::AudioSource>().Volume(); }
 
 void ControlAudio::OnFixedStep() {
-    const char* key = sound ? profile::kSound : profile::kMusic;
-    const bool off = GetEngine().GetPrefs().GetText(key) == "no";
-    GetObject().RequireComponent<platform::AudioSource>().SetVolume(off ? 0 : startVolume);
+    const platform::Prefs& prefs = GetEngine().GetPrefs();
+    if (readFrom_ != &prefs || readAt_ != prefs.Revision()) {
+        off_ = prefs.GetText(sound ? profile::kSound : profile::kMusic) == "no";
+        readFrom_ = &prefs;
+        readAt_ = prefs.Revision();
+    }
+    platform::AudioSource* source = source_.Get();
+    if (!source) {
+        source = &GetObject().RequireComponent<platform::AudioSource>();
+        source_ = source;
+    }
+    source->SetVolume(off_ ? 0 : startVolume);
 }

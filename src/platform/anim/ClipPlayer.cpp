@@ -85,13 +85,29 @@ void ClipPlayer::TakeBases() {
     }
 }
 
+void ClipPlayer::Bind() {
+    uint64_t version = GetEngine().StructureVersion();
+    if (boundClip_ == clip_.get() && boundVersion_ == version) return;
+    const auto& tracks = clip_->Tracks();
+    bound_.assign(tracks.size(), Bound{});
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        Object* target = TargetOf(tracks[i]);
+        bound_[i].target = target;
+        if (target && tracks[i].target == AnimationClip::Target::Member)
+            bound_[i].member = target->FindComponent(tracks[i].component);
+    }
+    boundClip_ = clip_.get();
+    boundVersion_ = version;
+}
+
 void ClipPlayer::Apply() {
     // Holds the clip: a track may hide an object whose components start another clip here.
     std::shared_ptr<const AnimationClip> clip = clip_;
     const auto& tracks = clip->Tracks();
     for (size_t i = 0; i < tracks.size() && clip_ == clip; ++i) {
         const AnimationClip::Track& track = tracks[i];
-        Object* target = TargetOf(track);
+        Bind();  // again each track: the one before may have hidden or made objects
+        Object* target = bound_[i].target;
         if (!target) {
             Problem(i, "no object \"" + track.path + "\" below " + GetObject().Name());
             continue;
@@ -104,7 +120,7 @@ void ClipPlayer::Apply() {
             continue;
         }
         if (track.target == Target::Member) {
-            Component* c = target->FindComponent(track.component);
+            Component* c = bound_[i].member;
             if (!c) {
                 Problem(i, "object " + target->Name() + " has no " + track.component);
                 continue;

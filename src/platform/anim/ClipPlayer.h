@@ -60,6 +60,15 @@ private:
     float time_ = 0;
     std::vector<bool> reported_;  // per track: its problem was told once this play
     // Per track: where a relative track's target was when the clip started.
+    // Each track's object and component, found again only when the scene's structure changed.
+    struct Bound {
+        Object* target = nullptr;
+        Component* member = nullptr;
+    };
+    std::vector<Bound> bound_;
+    const AnimationClip* boundClip_ = nullptr;
+    uint64_t boundVersion_ = 0;
+    void Bind();
     std::vector<glm::vec3> basePositions_;
     std::vector<glm::quat> baseRotations_;
     FrameClock clock_;

@@ -48,8 +48,9 @@ public:
 
     virtual void OnWake() {}
     virtual void OnStart() {}
-    virtual void OnFixedStep() {}
-    virtual void OnFrame() {}
+    // The default hooks mark themselves unused, so the frame stops calling them.
+    virtual void OnFixedStep() { noFixedStep_ = true; }
+    virtual void OnFrame() { noFrame_ = true; }
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnContactEnd(const Contact&) {}
     virtual void OnTriggerBegin(const Contact&) {}
@@ -73,6 +74,8 @@ private:
     bool woken_ = false;
     bool started_ = false;
     bool activeNow_ = false;  // last state told through OnActivated / OnDeactivated
+    bool noFixedStep_ = false;
+    bool noFrame_ = false;
     std::shared_ptr<ComponentHandle> handle_;
 
     template <class T> friend class Ref;

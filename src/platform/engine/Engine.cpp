@@ -1,6 +1,8 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 
 #include "platform/engine/FieldTraits.h"
@@ -23,8 +25,10 @@ void Engine::Clear() {
     // Components may look at the engine and its systems while they are removed.
     unloading_ = true;
     for (auto& r : roots_) r->destroyed_ = true;
+    StructureChanged();
     for (auto& r : roots_) NotifyRemoved(*r);
     roots_.clear();
+    StructureChanged();
     unloading_ = false;
     pendingStart_.clear();
     pendingDestroy_.clear();
@@ -37,6 +41,7 @@ Object& Engine::BuildObject(const std::string& name, Object* parent) {
     auto obj = std::make_unique<Object>(*this, name);
     Object& ref = *obj;
     ref.parent_ = parent;
+    StructureChanged();
     if (parent) parent->children_.push_back(std::move(obj));
     else roots_.push_back(std::move(obj));
     return ref;
@@ -57,6 +62,7 @@ Component& Engine::AddComponent(Object& object, const ComponentType& type) {
     c->handle_->component = c.get();
     Component& ref = *c;
     object.components_.push_back(std::move(c));
+    StructureChanged();
     // Components added to a live, shown object wake at once; scene data wakes later.
     if (object.born_ && object.ActiveInHierarchy()) {
         ref.woken_ = true;
@@ -101,6 +107,7 @@ void Engine::UpdateActivation(Component& c) {
     bool now = c.IsActive();
     if (now == c.activeNow_) return;
     c.activeNow_ = now;
+    StructureChanged();
     if (now) Guard(c, "OnActivated", [&] { c.OnActivated(); });
     else Guard(c, "OnDeactivated", [&] { c.OnDeactivated(); });
 }
@@ -148,6 +155,7 @@ void Engine::Destroy(Object& object, double delay) {
         for (auto& c : o.children_) mark(*c);
     };
     mark(object);
+    StructureChanged();
     UpdateActivationTree(object);
     pendingDestroy_.push_back(ObjectRef(&object));
 }
@@ -168,6 +176,7 @@ void Engine::SetParent(Object& object, Object* parent) {
     std::unique_ptr<Object> owned = std::move(*it);
     from.erase(it);
     object.parent_ = parent;
+    StructureChanged();
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     object.SetPosition(pos);
     object.SetRotation(rot);
@@ -179,6 +188,7 @@ void Engine::NotifyRemoved(Object& object) {
         Component& comp = *c;
         if (comp.activeNow_) {
             comp.activeNow_ = false;
+            StructureChanged();
             Guard(comp, "OnDeactivated", [&] { comp.OnDeactivated(); });
         }
         if (comp.woken_) Guard(comp, "OnRemoved", [&] { comp.OnRemoved(); });
@@ -188,10 +198,12 @@ void Engine::NotifyRemoved(Object& object) {
 
 void Engine::RemoveObjectNow(Object& object) {
     object.destroyed_ = true;
+    StructureChanged();
     NotifyRemoved(object);
     auto& from = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
     if (it != from.end()) from.erase(it);  // frees the subtree; handles go empty
+    StructureChanged();
 }
 
 void Engine::RemoveDestroyed() {
@@ -226,8 +238,20 @@ Object* FindFirst(const std::vector<std::unique_ptr<Object>>& list, Pred pred, b
 }
 }  // namespace
 
+void Engine::SyncFindCache() const {
+    if (findCacheVersion_ == structureVersion_) return;
+    nameCache_.clear();
+    tagCache_.clear();
+    findCacheVersion_ = structureVersion_;
+}
+
 ObjectRef Engine::FindByName(const std::string& name) const {
-    Object* o = FindFirst(roots_, [&](Object& x) { return x.Name() == name && !x.Destroyed(); }, true);
+    SyncFindCache();
+    auto hit = nameCache_.find(name);
+    Object* o = hit != nameCache_.end()
+                    ? hit->second
+                    : nameCache_[name] =
+                          FindFirst(roots_, [&](Object& x) { return x.Name() == name && !x.Destroyed(); }, true);
     return o ? ObjectRef(o) : ObjectRef::Missing("object " + name + " not found");
 }
 
@@ -244,7 +268,12 @@ Object* Engine::FindAny(const std::string& nameOrPath) const {
 }
 
 ObjectRef Engine::FindWithTag(const std::string& tag) const {
-    Object* o = FindFirst(roots_, [&](Object& x) { return x.Tag() == tag && !x.Destroyed(); }, true);
+    SyncFindCache();
+    auto hit = tagCache_.find(tag);
+    Object* o = hit != tagCache_.end()
+                    ? hit->second
+                    : tagCache_[tag] =
+                          FindFirst(roots_, [&](Object& x) { return x.Tag() == tag && !x.Destroyed(); }, true);
     return o ? ObjectRef(o) : ObjectRef::Missing("no object tagged " + tag);
 }
 
@@ -258,10 +287,7 @@ std::vector<Object*> Engine::FindAllWithTag(const std::string& tag) const {
 
 int Engine::CountTag(const std::string& tag) const { return static_cast<int>(FindAllWithTag(tag).size()); }
 
-Object* Engine::MainCamera() const {
-    Object* o = FindFirst(roots_, [](Object& x) { return x.Tag() == "MainCamera" && !x.Destroyed(); }, true);
-    return o;
-}
+Object* Engine::MainCamera() const { return FindWithTag("MainCamera").Get(); }
 
 // ---- scenes ----
 
@@ -281,13 +307,29 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
         problems.push_back("scene \"" + name + "\" does not exist");
         return;
     }
-    std::string error;
-    auto data = content_.ReadFile("scenes/" + name + ".json", error);
-    if (!data) {
-        ReportFault(error);
-        problems.push_back(error);
-        return;
+    const std::string relative = "scenes/" + name + ".json";
+    std::string stamp;
+    {
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::path(content_.Root()) / relative;
+        auto when = std::filesystem::last_write_time(file, ec);
+        auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+        if (!ec) stamp = std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
     }
+    SceneData& cached = sceneData_[name];
+    if (!cached.json || stamp.empty() || cached.stamp != stamp) {
+        std::string error;
+        auto read = content_.ReadFile(relative, error);
+        if (!read) {
+            sceneData_.erase(name);
+            ReportFault(error);
+            problems.push_back(error);
+            return;
+        }
+        cached.json = std::make_shared<const Json>(std::move(*read));
+        cached.stamp = stamp;
+    }
+    std::shared_ptr<const Json> keep = cached.json;
     // Everything but the kept objects goes; pending removals are carried out first.
     RemoveDestroyed();
     std::vector<Object*> doomed;
@@ -301,7 +343,7 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
     sceneName_ = name;
     Log("scene-load " + name);
     SceneBuilder builder(*this);
-    builder.BuildScene(*data, "content/scenes/" + name + ".json");
+    builder.BuildScene(*keep, "content/scenes/" + name + ".json");
     builder.Finish();
     for (auto& e : builder.Errors()) {
         ReportFault(e);
@@ -462,14 +504,15 @@ void CollectActive(const Object& o, std::vector<Component*>& list) {
 }
 }  // namespace
 
-std::vector<Component*> Engine::ActiveComponents() const {
-    std::vector<Component*> list;
-    list.reserve(lastActiveCount_);
-    for (auto& r : roots_) CollectActive(*r, list);
+const std::vector<Component*>& Engine::ActiveComponents() const {
+    if (activeCacheVersion_ == structureVersion_) return activeCache_;
+    activeCache_.clear();
+    for (auto& r : roots_) CollectActive(*r, activeCache_);
     // Components that have not started yet wait for the next frame's starts.
-    std::erase_if(list, [](Component* c) { return !c->started_; });
-    lastActiveCount_ = list.size();
-    return list;
+    // Nor are components that have no step or frame of their own in the list.
+    std::erase_if(activeCache_, [](Component* c) { return !c->started_ || (c->noFixedStep_ && c->noFrame_); });
+    activeCacheVersion_ = structureVersion_;
+    return activeCache_;
 }
 
 void Engine::RunStarts() {
@@ -485,6 +528,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        StructureChanged();
         Guard(*c, "OnStart", [&] { c->OnStart(); });
     }
     waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
@@ -496,8 +540,10 @@ void Engine::RunFixedSteps() {
         accumulator_ -= kStepSeconds;
         fixedTime_ += kStepSeconds;
         inFixedStep_ = true;
-        for (Component* c : ActiveComponents())
-            if (c->activeNow_) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
+        // A copy: a step may show, hide or create objects, which rebuilds the cached list.
+        std::vector<Component*> running = ActiveComponents();
+        for (Component* c : running)
+            if (c->activeNow_ && !c->noFixedStep_) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
         for (System* s : systems_) s->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }
@@ -517,9 +563,16 @@ void Engine::Frame(double realDeltaTime) {
         DoLoadScene(pendingScene_, problems);
     }
     RunStarts();                                                                 // 3
-    RunFixedSteps();                                                             // 4
-    for (Component* c : ActiveComponents())                                      // 5
-        if (c->activeNow_) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
+    if (stepTiming_) {                                                           // 4
+        auto begin = std::chrono::steady_clock::now();
+        RunFixedSteps();
+        fixedStepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    } else {
+        RunFixedSteps();
+    }
+    std::vector<Component*> running = ActiveComponents();                        // 5
+    for (Component* c : running)
+        if (c->activeNow_ && !c->noFrame_) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
     RunTimers();                                                                 // 6
     for (System* s : systems_) s->BeforeRemovals();                              // 7
     RemoveDestroyed();

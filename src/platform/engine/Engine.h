@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -90,6 +91,9 @@ public:
     ObjectRef FindWithTag(const std::string& tag) const;
     std::vector<Object*> FindAllWithTag(const std::string& tag) const;
     int CountTag(const std::string& tag) const;
+    // Changes whenever objects are made, removed, shown, hidden, renamed or moved in the tree,
+    // or components are added, started or (de)activated: lets callers cache lookups.
+    uint64_t StructureVersion() const { return structureVersion_; }
     Object* MainCamera() const;  // the first shown object tagged "MainCamera"
     // Every object in scene order (roots in order, each followed by its subtree).
     void ForEachObject(const std::function<void(Object&)>& f) const;
@@ -151,6 +155,10 @@ public:
     // The event log that the runner reads ("sound pjump", "scene-load menu", ...).
     void Log(const std::string& line);
     void SetLogEnabled(bool on) { logEnabled_ = on; }
+    // Benchmarks: when on, the wall time spent in fixed steps (components' steps, physics and
+    // its reports) is added up, apart from the rest of the frame.
+    void SetStepTiming(bool on) { stepTiming_ = on; }
+    double FixedStepSeconds() const { return fixedStepSeconds_; }
     std::vector<std::string> TakeEvents();
 
     // Building objects from scene data (used by the loader).
@@ -179,7 +187,9 @@ private:
     void RunFixedSteps();
     void RunTimers();
     void RemoveDestroyed();
-    std::vector<Component*> ActiveComponents() const;
+    const std::vector<Component*>& ActiveComponents() const;
+    void StructureChanged() { ++structureVersion_; }
+    void SyncFindCache() const;
     std::string Where(const Component& c, const char* hook) const;
     void AddTimer(double due, Timer t);
 
@@ -214,7 +224,24 @@ private:
     bool logEnabled_ = true;
     size_t faultCount_ = 0;
     uint64_t nextId_ = 1;
-    mutable size_t lastActiveCount_ = 0;
+    // Bumped by every change that can alter a lookup by name or tag or the list of running
+    // components (objects made, removed, shown, hidden, renamed, moved in the tree; components
+    // started or (de)activated). The per-step lists and lookups are cached against it.
+    bool stepTiming_ = false;
+    double fixedStepSeconds_ = 0;
+    uint64_t structureVersion_ = 1;
+    mutable uint64_t activeCacheVersion_ = 0;
+    mutable std::vector<Component*> activeCache_;
+    mutable uint64_t findCacheVersion_ = 0;
+    mutable std::unordered_map<std::string, Object*> nameCache_;
+    mutable std::unordered_map<std::string, Object*> tagCache_;
+    // Scenes read once and kept while their file stays the same (a reload after a fight is
+    // common; tools and tests may rewrite a scene between loads).
+    struct SceneData {
+        std::shared_ptr<const Json> json;
+        std::string stamp;
+    };
+    std::map<std::string, SceneData> sceneData_;
 };
 
 }  // namespace platform

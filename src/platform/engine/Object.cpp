@@ -51,9 +51,20 @@ bool Object::ActiveInHierarchy() const {
     return true;
 }
 
+void Object::SetName(std::string name) {
+    name_ = std::move(name);
+    engine_.StructureChanged();
+}
+
+void Object::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    engine_.StructureChanged();
+}
+
 void Object::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    engine_.StructureChanged();
     engine_.OnActiveChanged(*this);
 }
 

@@ -9,6 +9,7 @@ int32_t MemoryPrefs::GetInt(const std::string& key) const {
 
 void MemoryPrefs::SetInt(const std::string& key, int32_t value) {
     values_[key] = PrefValue{false, value, {}};
+    Changed();
 }
 
 std::string MemoryPrefs::GetText(const std::string& key) const {
@@ -18,11 +19,15 @@ std::string MemoryPrefs::GetText(const std::string& key) const {
 
 void MemoryPrefs::SetText(const std::string& key, const std::string& value) {
     values_[key] = PrefValue{true, 0, value};
+    Changed();
 }
 
 bool MemoryPrefs::Has(const std::string& key) const { return values_.count(key) != 0; }
 
-void MemoryPrefs::DeleteAll() { values_.clear(); }
+void MemoryPrefs::DeleteAll() {
+    values_.clear();
+    Changed();
+}
 
 std::vector<std::pair<std::string, PrefValue>> MemoryPrefs::All() const {
     return {values_.begin(), values_.end()};

@@ -25,6 +25,15 @@ public:
     virtual void DeleteAll() = 0;
     // Every key with its value, sorted by key (byte order); for the test runner's dump.
     virtual std::vector<std::pair<std::string, PrefValue>> All() const = 0;
+
+    // Grows with every write, so a reader polling a key each step can skip unchanged reads.
+    uint64_t Revision() const { return revision_; }
+
+protected:
+    void Changed() { ++revision_; }
+
+private:
+    uint64_t revision_ = 0;
 };
 
 }  // namespace platform

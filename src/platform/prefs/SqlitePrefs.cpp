@@ -289,6 +289,7 @@ void SqlitePrefs::Run(sqlite3_stmt* statement, const char* what) {
 }
 
 std::optional<PrefValue> SqlitePrefs::Find(const std::string& key) const {
+    if (auto hit = known_.find(key); hit != known_.end()) return hit->second;
     if (BindText(find_, 1, key) != SQLITE_OK) Fail(find_, "read");
     std::optional<PrefValue> value;
     int rc = sqlite3_step(find_);
@@ -297,6 +298,7 @@ std::optional<PrefValue> SqlitePrefs::Find(const std::string& key) const {
     else if (rc != SQLITE_DONE)
         Fail(find_, "read");
     Finish(find_);
+    known_[key] = value;
     return value;
 }
 
@@ -309,6 +311,8 @@ void SqlitePrefs::SetInt(const std::string& key, int32_t value) {
     if (BindText(setInt_, 1, key) != SQLITE_OK || sqlite3_bind_int(setInt_, 2, value) != SQLITE_OK)
         Fail(setInt_, "save to");
     Run(setInt_, "save to");
+    known_[key] = PrefValue{false, value, {}};
+    Changed();
 }
 
 std::string SqlitePrefs::GetText(const std::string& key) const {
@@ -320,11 +324,17 @@ void SqlitePrefs::SetText(const std::string& key, const std::string& value) {
     if (BindText(setText_, 1, key) != SQLITE_OK || BindText(setText_, 2, value) != SQLITE_OK)
         Fail(setText_, "save to");
     Run(setText_, "save to");
+    known_[key] = PrefValue{true, 0, value};
+    Changed();
 }
 
 bool SqlitePrefs::Has(const std::string& key) const { return Find(key).has_value(); }
 
-void SqlitePrefs::DeleteAll() { Run(deleteAll_, "clear"); }
+void SqlitePrefs::DeleteAll() {
+    Run(deleteAll_, "clear");
+    known_.clear();
+    Changed();
+}
 
 std::vector<std::pair<std::string, PrefValue>> SqlitePrefs::All() const {
     std::vector<std::pair<std::string, PrefValue>> entries;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/prefs/Prefs.h"
 
@@ -60,6 +61,9 @@ private:
     sqlite3_stmt* setText_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    // What was read or written so far: the game reads the sound switches every step, and this
+    // process is the store's only writer. Filled only after the database has answered.
+    mutable std::unordered_map<std::string, std::optional<PrefValue>> known_;
 };
 
 }  // namespace platform
