@@ -83,6 +83,9 @@ private:
     int indexPoison = 0;
     bool ground = false;
     float timeBtwAttack = 0;
+    // Solid ground pieces touched now: ground built of overlapping cells ends one contact
+    // while others still hold the fighter, and that is no take-off.
+    int groundContacts_ = 0;
 
 public:
     static void Describe(platform::Schema<Enemy>& s);
@@ -90,6 +93,7 @@ public:
     void OnStart() override;
     void OnFixedStep() override;
     void OnTriggerBegin(const platform::Contact& contact) override;
+    void OnContactBegin(const platform::Contact& contact) override;
     void OnContactEnd(const platform::Contact& contact) override;
 
     void Jump();

@@ -70,6 +70,12 @@ void Enemy::OnTriggerBegin(const platform::Contact& contact) {
     }
 }
 
+void Enemy::OnContactBegin(const platform::Contact& contact) {
+    if (contact.other->Tag() == "ground") ++groundContacts_;
+}
+
 void Enemy::OnContactEnd(const platform::Contact& contact) {
-    if (contact.other->Tag() == "ground" && !death) ground = false;
+    if (contact.other->Tag() != "ground") return;
+    if (groundContacts_ > 0) --groundContacts_;
+    if (groundContacts_ == 0 && !death) ground = false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <random>
@@ -79,13 +80,21 @@ FightResult BotFight(int arena, unsigned seed) {
     return r;
 }
 
+// POCKET_BOT_FIGHTS sets how many fights each arena gets (a longer soak, or the README's
+// table from a release build); the default keeps ./test quick under the sanitizers.
+int FightsPerArena() {
+    const char* text = std::getenv("POCKET_BOT_FIGHTS");
+    int n = text ? std::atoi(text) : 0;
+    return n >= 2 ? n : 6;
+}
+
 TEST(ArenaBot, EveryArenaEndsInOneOutcomeWithoutFaults) {
-    constexpr int kFights = 4;
+    const int kFights = FightsPerArena();
     std::cout << "arena | bot wins | median fight (s)\n";
     for (int arena = 1; arena <= 8; ++arena) {
         int wins = 0;
         std::vector<double> lengths;
-        for (unsigned seed = 1; seed <= kFights; ++seed) {
+        for (unsigned seed = 1; seed <= static_cast<unsigned>(kFights); ++seed) {
             SCOPED_TRACE("arena " + std::to_string(arena) + ", seed " + std::to_string(seed));
             FightResult r = BotFight(arena, seed);
             EXPECT_TRUE(r.ended) << "the fight did not end within 3 minutes";
@@ -95,7 +104,8 @@ TEST(ArenaBot, EveryArenaEndsInOneOutcomeWithoutFaults) {
             lengths.push_back(r.seconds);
         }
         std::sort(lengths.begin(), lengths.end());
-        double median = (lengths[kFights / 2 - 1] + lengths[kFights / 2]) / 2;
+        const size_t half = lengths.size() / 2;
+        double median = lengths.size() % 2 ? lengths[half] : (lengths[half - 1] + lengths[half]) / 2;
         std::cout << arena << " | " << wins << "/" << kFights << " | " << std::fixed << std::setprecision(1) << median
                   << "\n";
     }
