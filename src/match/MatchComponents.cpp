@@ -5,6 +5,7 @@
 #include "match/LoadVideo.h"
 #include "match/Parallax.h"
 #include "match/SceneLoading.h"
+#include "match/SceneMusic.h"
 #include "match/TimeManeger.h"
 #include "match/Translate.h"
 #include "match/UIHelper.h"
@@ -21,4 +22,5 @@ void RegisterMatchComponents(platform::ComponentRegistry& registry) {
     registry.Register<LoadVideo>();
     registry.Register<SceneLoading>();
     registry.Register<TimeManeger>();
+    registry.Register<SceneMusic>();
 }

@@ -12,7 +12,7 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine), backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
       bank_(engine.GetContent()) {
     for (auto& p : bank_.Problems()) engine_.ReportFault(p);
-    if (backend_->WantsSamples()) bank_.RenderAll();
+    if (backend_->WantsSamples()) bank_.RenderAllInBackground();
 }
 
 AudioSystem::~AudioSystem() {

@@ -18,8 +18,9 @@ class Engine;
 // logged as "sound OBJ". Provide it as a service and add it as a system.
 class AudioSystem : public System {
 public:
-    // No backend: silent. A backend that plays samples has every sound made now, so
-    // the first play of each does not stall a frame.
+    // No backend: silent. A backend that plays samples has every sound made from now on
+    // on a worker thread, so start-up does not wait for the music loops; one played before
+    // the worker got to it is made on the spot.
     explicit AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

@@ -1,6 +1,8 @@
 #include "platform/audio/SoundBank.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/audio/Synth.h"
 #include "platform/engine/Content.h"
@@ -18,7 +20,18 @@ SoundBank::SoundBank(Content& content) {
     Load(*data, "content/sounds.json");
 }
 
+SoundBank::~SoundBank() { StopWorker(); }
+
+void SoundBank::StopWorker() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+    stopping_ = false;
+    waiting_.clear();
+    jobs_.clear();
+}
+
 void SoundBank::Load(const Json& data, const std::string& where) {
+    StopWorker();  // the recipes change; what it had not made yet is made again on demand
     if (!data.is_object() || !data.contains("sounds") || !data["sounds"].is_object()) {
         problems_.push_back(where + ": sounds: expected an object of sound recipes");
         return;
@@ -41,11 +54,44 @@ const SoundBuffer* SoundBank::Buffer(const std::string& name) {
     if (it != buffers_.end()) return it->second.get();
     const SoundRecipe* recipe = Recipe(name);
     if (!recipe) return nullptr;
-    return buffers_.emplace(name, std::make_unique<SoundBuffer>(Synth::Render(*recipe))).first->second.get();
+    auto job = waiting_.find(name);
+    if (job == waiting_.end())
+        return buffers_.emplace(name, std::make_unique<SoundBuffer>(Synth::Render(*recipe))).first->second.get();
+    Job& j = *job->second;
+    waiting_.erase(job);
+    if (!j.claimed.exchange(true)) j.task();
+    return buffers_.emplace(name, std::make_unique<SoundBuffer>(j.result.get())).first->second.get();
 }
 
 void SoundBank::RenderAll() {
     for (auto& [name, recipe] : recipes_) Buffer(name);
+}
+
+void SoundBank::RenderAllInBackground() {
+    StopWorker();
+    std::vector<std::pair<double, const std::string*>> order;
+    for (auto& [name, recipe] : recipes_)
+        if (!buffers_.count(name)) order.push_back({recipe.Seconds(), &name});
+    // Short effects first, as a scene's first taps want them; the long loops come last.
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [seconds, name] : order) {
+        const SoundRecipe* recipe = &recipes_.at(*name);
+        auto job = std::make_unique<Job>();
+        job->task = std::packaged_task<SoundBuffer()>([recipe] { return Synth::Render(*recipe); });
+        job->result = job->task.get_future();
+        waiting_[*name] = job.get();
+        jobs_.push_back(std::move(job));
+    }
+    try {
+        worker_ = std::thread([this] {
+            for (auto& job : jobs_) {
+                if (stopping_) return;
+                if (!job->claimed.exchange(true)) job->task();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: every sound is made when first asked for instead.
+    }
 }
 
 std::vector<std::string> SoundBank::Names() const {

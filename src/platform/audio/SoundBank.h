@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/SoundBuffer.h"
@@ -13,11 +16,15 @@ namespace platform {
 class Content;
 
 // The recipes of content/sounds.json ("sounds": {NAME: recipe}) and the samples made
-// from them, each made once when first needed (or all at once with RenderAll).
+// from them, each made once when first needed (or all at once with RenderAll, or on a
+// worker thread with RenderAllInBackground).
 class SoundBank {
 public:
     SoundBank() = default;
     explicit SoundBank(Content& content);
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
     // Reads a sounds file's data; where names it in problems.
     void Load(const Json& data, const std::string& where);
 
@@ -26,13 +33,28 @@ public:
     // nullptr when there is no such sound.
     const SoundBuffer* Buffer(const std::string& name);
     void RenderAll();
+    // Makes every sound on a worker thread, shortest first, so that start-up does not wait
+    // for the music loops. Buffer() makes a sound itself when the worker has not begun it
+    // yet and waits only when the worker is making that very sound.
+    void RenderAllInBackground();
     std::vector<std::string> Names() const;
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
-    std::map<std::string, SoundRecipe> recipes_;
+    struct Job {
+        std::atomic<bool> claimed{false};  // by the worker or by Buffer(), whichever comes first
+        std::packaged_task<SoundBuffer()> task;
+        std::future<SoundBuffer> result;
+    };
+    void StopWorker();
+
+    std::map<std::string, SoundRecipe> recipes_;  // not changed while the worker runs
     std::map<std::string, std::unique_ptr<SoundBuffer>> buffers_;
     std::vector<std::string> problems_;
+    std::vector<std::unique_ptr<Job>> jobs_;  // the worker's list; kept until it has stopped
+    std::map<std::string, Job*> waiting_;     // jobs whose samples Buffer() has not taken yet
+    std::atomic<bool> stopping_{false};
+    std::thread worker_;
 };
 
 }  // namespace platform
