@@ -14,24 +14,24 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kArena = "arena8";  // the busiest: most hazards, the strongest opponent
 
 struct Fight {
-    Fight() {
+    explicit Fight(int arenaNumber = 8) : arena("arena" + std::to_string(arenaNumber)) {
         RegisterGameComponents(registry);
         game = std::make_unique<Headless>(registry, POCKET_CONTENT_DIR, std::make_unique<MemoryPrefs>(), 7);
         game->engine->SetLogEnabled(false);
         Start();
     }
     void Start() {
-        game->engine->LoadSceneNow(kArena);
+        game->engine->LoadSceneNow(arena);
         for (int i = 0; i < 25; ++i) Step();  // everyone has started and landed
     }
     void Step() { game->engine->Frame(Engine::kStepSeconds); }
-    bool Running() const { return game->engine->SceneName() == kArena; }
+    bool Running() const { return game->engine->SceneName() == arena; }
     // Settled: the next frame loads the menu, which is not a fight step.
     bool Ending() const { return !Running() || !game->engine->PendingScene().empty(); }
 
+    std::string arena;
     ComponentRegistry registry;
     std::unique_ptr<Headless> game;
 };
@@ -39,7 +39,7 @@ struct Fight {
 // The fixed step of a running fight alone: every component's step, the physics and its
 // reports (the frame's animation, sound and drawing are left out; BM_ArenaFightFrame has them).
 void BM_ArenaFixedStep(benchmark::State& state) {
-    Fight fight;
+    Fight fight(static_cast<int>(state.range(0)));
     fight.game->engine->SetStepTiming(true);
     for (auto _ : state) {
         double before = fight.game->engine->FixedStepSeconds();
@@ -48,7 +48,7 @@ void BM_ArenaFixedStep(benchmark::State& state) {
         if (fight.Ending()) fight.Start();
     }
 }
-BENCHMARK(BM_ArenaFixedStep)->UseManualTime();
+BENCHMARK(BM_ArenaFixedStep)->UseManualTime()->DenseRange(1, 8);
 
 // A whole frame of a running fight: the fixed step, then animation, sound, UI and drawing.
 void BM_ArenaFightFrame(benchmark::State& state) {
@@ -66,7 +66,7 @@ BENCHMARK(BM_ArenaFightFrame);
 
 // A bare Box2D world holding the same bodies and shapes, stepped alone.
 void BM_ArenaBareBox2DStep(benchmark::State& state) {
-    Fight fight;
+    Fight fight(static_cast<int>(state.range(0)));
     b2World world(b2Vec2(0, -9.81f));
     fight.game->engine->ForEachObject([&](Object& o) {
         for (auto& c : o.Components()) {
@@ -101,7 +101,7 @@ void BM_ArenaBareBox2DStep(benchmark::State& state) {
     for (auto _ : state) world.Step(Engine::kFixedStep, 8, 3);
     state.counters["bodies"] = world.GetBodyCount();
 }
-BENCHMARK(BM_ArenaBareBox2DStep);
+BENCHMARK(BM_ArenaBareBox2DStep)->DenseRange(1, 8);
 
 // A whole fight headless, from the arena's load to its outcome: how many times faster
 // than real time it runs. Nobody steers the player, so the enemy settles it.
