@@ -115,16 +115,39 @@ void Compose(std::vector<Uint32>& out, int outW, SDL_Surface* line, int x, int y
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, const SpriteCatalog& sprites, FontCache& fonts, float rasterScale)
-    : renderer_(renderer), sprites_(sprites), fonts_(fonts) {
+    : renderer_(renderer), sprites_(sprites), fonts_(fonts), rasterScale_(rasterScale) {
     if (!renderer_) throw Fault("no renderer to draw with");
-    for (auto& [name, bmp] : sprites.DrawAll(rasterScale)) {
-        std::vector<Uint32> argb(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height));
-        for (size_t i = 0; i < argb.size(); ++i) {
-            const uint8_t* p = &bmp.pixels[i * 4];
-            argb[i] = (Uint32(p[3]) << 24) | (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | Uint32(p[2]);
-        }
-        if (SDL_Texture* t = MakeTexture(renderer_, bmp.width, bmp.height, argb)) textures_[name] = t;
+}
+
+SDL_Texture* Painter::Upload(const Bitmap& bmp) const {
+    std::vector<Uint32> argb(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height));
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint8_t* p = &bmp.pixels[i * 4];
+        argb[i] = (Uint32(p[3]) << 24) | (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | Uint32(p[2]);
     }
+    return MakeTexture(renderer_, bmp.width, bmp.height, argb);
+}
+
+void Painter::Prepare(const std::vector<std::string>& sprites, const std::string& what) {
+    preparedFor_ = what;
+    std::unordered_map<std::string, SDL_Texture*> kept;
+    std::vector<std::string> missing;
+    for (const std::string& name : sprites) {
+        if (kept.count(name)) continue;
+        auto it = textures_.find(name);
+        if (it != textures_.end()) {
+            kept.emplace(name, it->second);
+            textures_.erase(it);
+        } else if (sprites_.Find(name)) {
+            kept.emplace(name, nullptr);
+            missing.push_back(name);
+        }
+    }
+    for (auto& [name, t] : textures_) SDL_DestroyTexture(t);
+    textures_.clear();
+    for (auto& [name, bmp] : sprites_.DrawSome(missing, rasterScale_)) kept[name] = Upload(bmp);
+    for (auto& [name, t] : kept)
+        if (t) textures_.emplace(name, t);
 }
 
 Painter::~Painter() {
@@ -137,7 +160,12 @@ Painter::~Painter() {
 
 SDL_Texture* Painter::Texture(const std::string& sprite) const {
     auto it = textures_.find(sprite);
-    return it == textures_.end() ? nullptr : it->second;
+    if (it != textures_.end()) return it->second;
+    const SpriteRecipe* recipe = sprites_.Find(sprite);
+    if (!recipe) return nullptr;
+    SDL_Texture* t = Upload(recipe->Draw(rasterScale_));
+    if (t) textures_.emplace(sprite, t);
+    return t;
 }
 
 void Painter::Begin(glm::ivec2 size, const Color& clear) {

@@ -21,7 +21,8 @@ class FontCache;
 class SpriteCatalog;
 
 // Draws pictures, untextured shapes and text into one SDL renderer, in screen pixels
-// (y down). Owns the textures of every sprite of the catalogue, made when it is created.
+// (y down). Owns the textures of the catalogue's sprites, each drawn when first used or
+// when a scene that names it is prepared.
 class Painter {
 public:
     // A sprite's corners on the screen: bottom-left, bottom-right, top-right, top-left
@@ -55,6 +56,12 @@ public:
     SDL_Renderer* Target() const { return renderer_; }
     const SpriteCatalog& Sprites() const { return sprites_; }
     SDL_Texture* Texture(const std::string& sprite) const;
+    // Draws these pictures now (spread over a few threads) so a new scene's first frames do
+    // not stop to draw them, and lets go of every other one (drawn again if used again).
+    // `what` names the set (a scene), so a caller can tell whether it is ready.
+    void Prepare(const std::vector<std::string>& sprites, const std::string& what);
+    const std::string& PreparedFor() const { return preparedFor_; }
+    size_t TextureCount() const { return textures_.size(); }
 
     // uv: left, top, right, bottom of the part of the picture to show.
     void DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});
@@ -99,7 +106,10 @@ private:
     SDL_Renderer* renderer_;
     const SpriteCatalog& sprites_;
     FontCache& fonts_;
-    std::unordered_map<std::string, SDL_Texture*> textures_;
+    mutable std::unordered_map<std::string, SDL_Texture*> textures_;
+    float rasterScale_ = 1;
+    std::string preparedFor_;
+    SDL_Texture* Upload(const Bitmap& bmp) const;
     std::map<TextKey, TextEntry> texts_;
     std::vector<std::array<int, 4>> clips_;
     glm::ivec2 size_{0, 0};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -92,7 +93,53 @@ void Renderer::CollectSprites() {
                      [](const Item& a, const Item& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
 }
 
+namespace {
+// Every text in a document that names a picture of the catalogue.
+void GatherSprites(const Json& j, const SpriteCatalog& sprites, std::set<std::string>& out) {
+    if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        if (sprites.Find(text)) out.insert(text);
+    } else if (j.is_array() || j.is_object()) {
+        for (const Json& item : j) GatherSprites(item, sprites, out);
+    }
+}
+}  // namespace
+
+const std::vector<std::string>& Renderer::SceneSprites(const std::string& scene) {
+    namespace fs = std::filesystem;
+    const Content& content = engine_.GetContent();
+    if (!sharedRead_) {
+        // Templates, tables, clips, tiles, videos and settings may show up in any scene.
+        sharedRead_ = true;
+        std::set<std::string> shared;
+        std::error_code ec;
+        const fs::path root(content.Root());
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            std::string relative = fs::relative(it->path(), root, ec).generic_string();
+            if (relative.rfind("scenes/", 0) == 0 || relative.rfind("sprites/", 0) == 0) continue;
+            std::string error;
+            if (auto j = content.ReadFile(relative, error)) GatherSprites(*j, sprites_, shared);
+        }
+        sharedSprites_.assign(shared.begin(), shared.end());
+    }
+    auto found = sceneSprites_.find(scene);
+    if (found != sceneSprites_.end()) return found->second;
+    std::set<std::string> names(sharedSprites_.begin(), sharedSprites_.end());
+    std::string error;
+    if (auto j = content.ReadFile("scenes/" + scene + ".json", error)) GatherSprites(*j, sprites_, names);
+    return sceneSprites_[scene] = std::vector<std::string>(names.begin(), names.end());
+}
+
+void Renderer::PrepareScene(Painter& painter) {
+    const std::string& scene = engine_.SceneName();
+    if (scene.empty() || painter.PreparedFor() == scene) return;
+    painter.Prepare(SceneSprites(scene), scene);
+}
+
 void Renderer::DrawScene(Painter& painter, glm::ivec2 size) {
+    PrepareScene(painter);
     View view = CameraView(size);
     painter.Begin(size, view.background);
     CollectSprites();

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,13 @@ private:
         int order;
     };
     void CollectSprites();
+    // Draws the pictures the current scene (and every template and table) names, and lets
+    // the others go, when the painter last prepared another scene.
+    void PrepareScene(Painter& painter);
+    const std::vector<std::string>& SceneSprites(const std::string& scene);
+    std::map<std::string, std::vector<std::string>> sceneSprites_;
+    std::vector<std::string> sharedSprites_;
+    bool sharedRead_ = false;
 
     Engine& engine_;
     const SpriteCatalog& sprites_;

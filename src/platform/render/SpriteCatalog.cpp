@@ -56,9 +56,13 @@ std::vector<std::string> SpriteCatalog::Names() const {
     return names;
 }
 
-std::map<std::string, Bitmap> SpriteCatalog::DrawAll(float scale) const {
+std::map<std::string, Bitmap> SpriteCatalog::DrawAll(float scale) const { return DrawSome(Names(), scale); }
+
+std::map<std::string, Bitmap> SpriteCatalog::DrawSome(const std::vector<std::string>& names, float scale) const {
     std::vector<const SpriteRecipe*> list;
-    for (auto& [n, r] : recipes_) list.push_back(&r);
+    for (const std::string& n : names)
+        if (const SpriteRecipe* r = Find(n)) list.push_back(r);
+    if (list.empty()) return {};
     std::vector<Bitmap> drawn(list.size());
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = std::min<unsigned>(threads, static_cast<unsigned>(list.size() / 4 + 1));

@@ -30,6 +30,8 @@ public:
 
     // Draws every picture at `scale`, spread over a few threads.
     std::map<std::string, Bitmap> DrawAll(float scale) const;
+    // The same for the named pictures (unknown names are left out).
+    std::map<std::string, Bitmap> DrawSome(const std::vector<std::string>& names, float scale) const;
 
 private:
     std::map<std::string, SpriteRecipe> recipes_;
