@@ -94,6 +94,9 @@ public:
     // Changes whenever objects are made, removed, shown, hidden, renamed or moved in the tree,
     // or components are added, started or (de)activated: lets callers cache lookups.
     uint64_t StructureVersion() const { return structureVersion_; }
+    // Changes whenever an object's layer changes.
+    uint64_t LayerVersion() const { return layerVersion_; }
+    void LayerChanged() { ++layerVersion_; }
     Object* MainCamera() const;  // the first shown object tagged "MainCamera"
     // Every object in scene order (roots in order, each followed by its subtree).
     void ForEachObject(const std::function<void(Object&)>& f) const;
@@ -230,6 +233,7 @@ private:
     bool stepTiming_ = false;
     double fixedStepSeconds_ = 0;
     uint64_t structureVersion_ = 1;
+    uint64_t layerVersion_ = 1;
     mutable uint64_t activeCacheVersion_ = 0;
     mutable std::vector<Component*> activeCache_;
     mutable uint64_t findCacheVersion_ = 0;

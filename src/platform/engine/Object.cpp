@@ -68,17 +68,36 @@ void Object::SetActive(bool active) {
     engine_.OnActiveChanged(*this);
 }
 
+const Object& Object::Root() const {
+    const Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+void Object::Moved() {
+    ++transformVersion_;
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    ++o->treeVersion_;
+}
+
+void Object::SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    engine_.LayerChanged();
+}
+
 void Object::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    ++transformVersion_;
+    Moved();
 }
 void Object::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    ++transformVersion_;
+    Moved();
 }
 void Object::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    ++transformVersion_;
+    Moved();
 }
 
 glm::mat4 Object::WorldMatrix() const {

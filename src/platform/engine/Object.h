@@ -31,7 +31,7 @@ public:
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag);
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     // Shown state of this object alone, and with all its ancestors.
     bool ActiveSelf() const { return active_; }
@@ -60,6 +60,10 @@ public:
     void Translate(const glm::vec3& local);
     // Changes whenever this object's own transform is set; bodies use it to notice moves.
     uint64_t TransformVersion() const { return transformVersion_; }
+    // Changes whenever any transform in this object's whole tree is set (kept on the
+    // root): while it stands still, nothing in the tree has moved.
+    uint64_t TreeVersion() const { return Root().treeVersion_; }
+    const Object& Root() const;
 
     // Hierarchy.
     Object* Parent() const { return parent_; }
@@ -99,6 +103,8 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t transformVersion_ = 0;
+    uint64_t treeVersion_ = 0;  // meaningful on roots
+    void Moved();
 
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

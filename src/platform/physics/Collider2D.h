@@ -64,6 +64,12 @@ private:
     Rigidbody2D* wantOwner_ = nullptr;  // the body it should be on, as of the last look
     uint64_t order_ = 0;                // when it joined the world: queries list colliders by it
     uint64_t key_ = 0;                  // transform versions of its object chain when last placed
+    // What the key was last checked against: while the tree (and the scene's structure)
+    // stands still, the chain cannot have moved.
+    const Object* seenRoot_ = nullptr;
+    uint64_t seenTree_ = 0;
+    uint64_t seenStructure_ = 0;
+    uint64_t seenLayers_ = 0;
     ColliderShape applied_;
     ColliderPlacement placed_;
     bool appliedTrigger_ = false;

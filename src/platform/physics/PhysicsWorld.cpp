@@ -433,7 +433,15 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
         CreateFixture(c);
         return;
     }
-    uint64_t key = ChainKey(c.GetObject());
+    const Object& object = c.GetObject();
+    const uint64_t structure = engine_.StructureVersion();
+    const bool still = c.seenRoot_ && c.seenStructure_ == structure && c.seenRoot_->TreeVersion() == c.seenTree_;
+    uint64_t key = still ? c.key_ : ChainKey(object);
+    if (!still) {
+        c.seenRoot_ = &object.Root();
+        c.seenTree_ = c.seenRoot_->TreeVersion();
+        c.seenStructure_ = structure;
+    }
     ColliderShape shape = c.Shape();
     if (key != c.key_ || !(shape == c.applied_)) {
         if (key != c.key_) {
@@ -471,7 +479,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
             if (c.owner_ && c.owner_->inertia < 0) MarkMassDirty(*c.owner_);
         }
     }
-    if (c.GetObject().Layer() != c.appliedLayer_) {
+    if (c.seenLayers_ != engine_.LayerVersion() && c.GetObject().Layer() != c.appliedLayer_) {
         b2Filter filter = c.fixture_->GetFilterData();
         filter.categoryBits = CategoryOf(c);
         filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
@@ -479,6 +487,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
         c.fixture_->GetBody()->SetAwake(true);
         WakeAround(*c.fixture_);
     }
+    c.seenLayers_ = engine_.LayerVersion();
     if (c.friction != c.appliedFriction_ || c.bounciness != c.appliedBounciness_) {
         c.fixture_->SetFriction(NonNegative(c.friction));
         c.fixture_->SetRestitution(NonNegative(c.bounciness));
