@@ -2,11 +2,12 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "GameComponents.h"
 #include "match/UIHelper.h"
-#include "platform/physics/Collider2D.h"
-#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
 
@@ -64,44 +65,84 @@ void BM_ArenaFightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaFightFrame);
 
-// A bare Box2D world holding the same bodies and shapes, stepped alone.
+// A bare Box2D copy of the fight's world: the same bodies and fixtures, and before each
+// timed step the same positions and speeds as the fight has at that step (the fight steps
+// untimed in between), so both step the same world.
+class BareCopy {
+public:
+    explicit BareCopy(const b2World& from) : world_(from.GetGravity()) {
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+            b2BodyDef def;
+            def.type = b->GetType();
+            def.position = b->GetPosition();
+            def.angle = b->GetAngle();
+            def.linearDamping = b->GetLinearDamping();
+            def.angularDamping = b->GetAngularDamping();
+            def.gravityScale = b->GetGravityScale();
+            def.fixedRotation = b->IsFixedRotation();
+            def.bullet = b->IsBullet();
+            b2Body* copy = world_.CreateBody(&def);
+            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                copy->CreateFixture(&fd);
+            }
+            b2MassData mass;
+            b->GetMassData(&mass);
+            if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
+            bodies_.push_back(copy);
+        }
+    }
+    // Takes the fight's present state; false when its bodies are no longer the same.
+    bool Follow(const b2World& from) {
+        size_t i = 0;
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext(), ++i) {
+            if (i >= bodies_.size() || bodies_[i]->GetType() != b->GetType()) return false;
+            b2Body* copy = bodies_[i];
+            if (b->GetType() == b2_staticBody) continue;
+            if (copy->GetPosition() != b->GetPosition() || copy->GetAngle() != b->GetAngle())
+                copy->SetTransform(b->GetPosition(), b->GetAngle());
+            copy->SetLinearVelocity(b->GetLinearVelocity());
+            copy->SetAngularVelocity(b->GetAngularVelocity());
+            copy->SetAwake(b->IsAwake());
+            copy->SetEnabled(b->IsEnabled());
+        }
+        return i == bodies_.size();
+    }
+    void Step() { world_.Step(Engine::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); }
+    int Bodies() const { return world_.GetBodyCount(); }
+    int Fixtures() const {
+        int n = 0;
+        for (const b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
+            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+        return n;
+    }
+
+private:
+    b2World world_;
+    std::vector<b2Body*> bodies_;
+};
+
 void BM_ArenaBareBox2DStep(benchmark::State& state) {
     Fight fight(static_cast<int>(state.range(0)));
-    b2World world(b2Vec2(0, -9.81f));
-    fight.game->engine->ForEachObject([&](Object& o) {
-        for (auto& c : o.Components()) {
-            auto* collider = dynamic_cast<Collider2D*>(c.get());
-            if (!collider || !collider->InWorld()) continue;
-            Rigidbody2D* body = collider->AttachedBody();
-            b2BodyDef def;
-            def.type = body && body->bodyType == BodyType::Dynamic ? b2_dynamicBody : b2_staticBody;
-            glm::vec3 p = o.Position();
-            def.position.Set(p.x, p.y);
-            def.fixedRotation = body && body->freezeRotation;
-            b2Body* b = world.CreateBody(&def);
-            ColliderShape shape = collider->Shape();
-            glm::vec3 scale = o.LossyScale();
-            b2FixtureDef fixture;
-            fixture.density = 1;
-            fixture.isSensor = collider->isTrigger;
-            b2PolygonShape box;
-            b2CircleShape circle;
-            if (shape.kind == ColliderShape::Kind::Box) {
-                box.SetAsBox(std::abs(shape.size.x * scale.x) / 2, std::abs(shape.size.y * scale.y) / 2,
-                             b2Vec2(shape.offset.x * scale.x, shape.offset.y * scale.y), 0);
-                fixture.shape = &box;
-            } else {
-                circle.m_radius = std::abs(shape.radius * scale.x);
-                circle.m_p.Set(shape.offset.x * scale.x, shape.offset.y * scale.y);
-                fixture.shape = &circle;
-            }
-            b->CreateFixture(&fixture);
-        }
-    });
-    for (auto _ : state) world.Step(Engine::kFixedStep, 8, 3);
-    state.counters["bodies"] = world.GetBodyCount();
+    const b2World& native = fight.game->engine->Service<PhysicsWorld>().Native();
+    auto bare = std::make_unique<BareCopy>(native);
+    for (auto _ : state) {
+        if (!bare->Follow(native)) bare = std::make_unique<BareCopy>(native);
+        auto begin = std::chrono::steady_clock::now();
+        bare->Step();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        fight.Step();
+        if (fight.Ending()) fight.Start();
+    }
+    state.counters["bodies"] = bare->Bodies();
+    state.counters["fixtures"] = bare->Fixtures();
 }
-BENCHMARK(BM_ArenaBareBox2DStep)->DenseRange(1, 8);
+BENCHMARK(BM_ArenaBareBox2DStep)->UseManualTime()->DenseRange(1, 8);
 
 // A whole fight headless, from the arena's load to its outcome: how many times faster
 // than real time it runs. Nobody steers the player, so the enemy settles it.

@@ -58,6 +58,9 @@ public:
     // order the colliders joined the world. Triggers are included.
     std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius, LayerMask mask = LayerMask{~0u});
 
+    // The Box2D world underneath, read only: benchmarks step a bare copy of it.
+    const b2World& Native() const { return *world_; }
+
     uint64_t StepCount() const { return steps_; }
     size_t BodyCount() const { return bodies_.size(); }
     size_t ColliderCount() const { return colliders_.size(); }
