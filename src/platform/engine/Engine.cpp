@@ -245,13 +245,19 @@ void Engine::SyncFindCache() const {
     findCacheVersion_ = structureVersion_;
 }
 
+namespace {
+// A first match looked up once per scene structure.
+template <class Pred>
+Object* CachedFind(std::unordered_map<std::string, Object*>& cache, const std::string& key,
+                   const std::vector<std::unique_ptr<Object>>& roots, Pred pred) {
+    auto hit = cache.find(key);
+    return hit != cache.end() ? hit->second : cache[key] = FindFirst(roots, pred, true);
+}
+}  // namespace
+
 ObjectRef Engine::FindByName(const std::string& name) const {
     SyncFindCache();
-    auto hit = nameCache_.find(name);
-    Object* o = hit != nameCache_.end()
-                    ? hit->second
-                    : nameCache_[name] =
-                          FindFirst(roots_, [&](Object& x) { return x.Name() == name && !x.Destroyed(); }, true);
+    Object* o = CachedFind(nameCache_, name, roots_, [&](Object& x) { return x.Name() == name && !x.Destroyed(); });
     return o ? ObjectRef(o) : ObjectRef::Missing("object " + name + " not found");
 }
 
@@ -269,11 +275,7 @@ Object* Engine::FindAny(const std::string& nameOrPath) const {
 
 ObjectRef Engine::FindWithTag(const std::string& tag) const {
     SyncFindCache();
-    auto hit = tagCache_.find(tag);
-    Object* o = hit != tagCache_.end()
-                    ? hit->second
-                    : tagCache_[tag] =
-                          FindFirst(roots_, [&](Object& x) { return x.Tag() == tag && !x.Destroyed(); }, true);
+    Object* o = CachedFind(tagCache_, tag, roots_, [&](Object& x) { return x.Tag() == tag && !x.Destroyed(); });
     return o ? ObjectRef(o) : ObjectRef::Missing("no object tagged " + tag);
 }
 
