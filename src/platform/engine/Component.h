@@ -54,7 +54,7 @@ public:
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnContactEnd(const Contact&) {}
     virtual void OnTriggerBegin(const Contact&) {}
-    virtual void OnTriggerStay(const Contact&) {}
+    virtual void OnTriggerStay(const Contact&) { noTriggerStay_ = true; }  // sent every step: unused ones stop
     virtual void OnTriggerEnd(const Contact&) {}
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
@@ -76,6 +76,7 @@ private:
     bool activeNow_ = false;  // last state told through OnActivated / OnDeactivated
     bool noFixedStep_ = false;
     bool noFrame_ = false;
+    bool noTriggerStay_ = false;
     std::shared_ptr<ComponentHandle> handle_;
 
     template <class T> friend class Ref;

@@ -469,6 +469,7 @@ void Engine::SendReport(Object& to, Report kind, const Contact& contact) {
     for (size_t i = 0; i < count && alive.Get(); ++i) {
         Component* c = to.components_[i].get();
         if (!c->woken_ || !(ends || (shown && c->enabled_))) continue;
+        if (kind == Report::TriggerStay && c->noTriggerStay_) continue;
         Guard(*c, names[static_cast<int>(kind)], [&] {
             switch (kind) {
                 case Report::ContactBegin: c->OnContactBegin(contact); break;
@@ -543,7 +544,8 @@ void Engine::RunFixedSteps() {
         fixedTime_ += kStepSeconds;
         inFixedStep_ = true;
         // A copy: a step may show, hide or create objects, which rebuilds the cached list.
-        std::vector<Component*> running = ActiveComponents();
+        std::vector<Component*>& running = runningCopy_;
+        running = ActiveComponents();
         for (Component* c : running)
             if (c->activeNow_ && !c->noFixedStep_) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
         for (System* s : systems_) s->FixedStep(kFixedStep);
@@ -572,7 +574,8 @@ void Engine::Frame(double realDeltaTime) {
     } else {
         RunFixedSteps();
     }
-    std::vector<Component*> running = ActiveComponents();                        // 5
+    std::vector<Component*>& running = runningCopy_;                             // 5
+    running = ActiveComponents();
     for (Component* c : running)
         if (c->activeNow_ && !c->noFrame_) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
     RunTimers();                                                                 // 6

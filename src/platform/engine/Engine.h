@@ -236,6 +236,7 @@ private:
     uint64_t layerVersion_ = 1;
     mutable uint64_t activeCacheVersion_ = 0;
     mutable std::vector<Component*> activeCache_;
+    std::vector<Component*> runningCopy_;  // the list a step or frame walks (kept: no allocation per step)
     mutable uint64_t findCacheVersion_ = 0;
     mutable std::unordered_map<std::string, Object*> nameCache_;
     mutable std::unordered_map<std::string, Object*> tagCache_;
