@@ -26,9 +26,11 @@ void Engine::Clear() {
     unloading_ = true;
     for (auto& r : roots_) r->destroyed_ = true;
     StructureChanged();
+    LookupsChanged();
     for (auto& r : roots_) NotifyRemoved(*r);
     roots_.clear();
     StructureChanged();
+    LookupsChanged();
     unloading_ = false;
     pendingStart_.clear();
     pendingDestroy_.clear();
@@ -42,6 +44,8 @@ Object& Engine::BuildObject(const std::string& name, Object* parent) {
     Object& ref = *obj;
     ref.parent_ = parent;
     StructureChanged();
+    NameAppeared(ref.Name());
+    TagAppeared(ref.Tag());
     if (parent) parent->children_.push_back(std::move(obj));
     else roots_.push_back(std::move(obj));
     return ref;
@@ -156,6 +160,7 @@ void Engine::Destroy(Object& object, double delay) {
     };
     mark(object);
     StructureChanged();
+    LookupsChanged();
     UpdateActivationTree(object);
     pendingDestroy_.push_back(ObjectRef(&object));
 }
@@ -177,6 +182,7 @@ void Engine::SetParent(Object& object, Object* parent) {
     from.erase(it);
     object.parent_ = parent;
     StructureChanged();
+    LookupsChanged();
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     object.SetPosition(pos);
     object.SetRotation(rot);
@@ -199,11 +205,13 @@ void Engine::NotifyRemoved(Object& object) {
 void Engine::RemoveObjectNow(Object& object) {
     object.destroyed_ = true;
     StructureChanged();
+    LookupsChanged();
     NotifyRemoved(object);
     auto& from = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
     if (it != from.end()) from.erase(it);  // frees the subtree; handles go empty
     StructureChanged();
+    LookupsChanged();
 }
 
 void Engine::RemoveDestroyed() {
@@ -239,10 +247,18 @@ Object* FindFirst(const std::vector<std::unique_ptr<Object>>& list, Pred pred, b
 }  // namespace
 
 void Engine::SyncFindCache() const {
-    if (findCacheVersion_ == structureVersion_) return;
+    if (findCacheVersion_ == lookupVersion_) return;
     nameCache_.clear();
     tagCache_.clear();
-    findCacheVersion_ = structureVersion_;
+    findCacheVersion_ = lookupVersion_;
+}
+
+void Engine::NameAppeared(const std::string& name) const {
+    if (findCacheVersion_ == lookupVersion_) nameCache_.erase(name);
+}
+
+void Engine::TagAppeared(const std::string& tag) const {
+    if (findCacheVersion_ == lookupVersion_) tagCache_.erase(tag);
 }
 
 namespace {

@@ -192,6 +192,12 @@ private:
     void RemoveDestroyed();
     const std::vector<Component*>& ActiveComponents() const;
     void StructureChanged() { ++structureVersion_; }
+    // Changes that can alter what any lookup by name or tag finds (objects shown, hidden,
+    // destroyed, removed or moved in the tree); a new or renamed object only alters the
+    // lookups of its own name and tag.
+    void LookupsChanged() { ++lookupVersion_; }
+    void NameAppeared(const std::string& name) const;
+    void TagAppeared(const std::string& tag) const;
     void SyncFindCache() const;
     std::string Where(const Component& c, const char* hook) const;
     void AddTimer(double due, Timer t);
@@ -237,6 +243,7 @@ private:
     mutable uint64_t activeCacheVersion_ = 0;
     mutable std::vector<Component*> activeCache_;
     std::vector<Component*> runningCopy_;  // the list a step or frame walks (kept: no allocation per step)
+    uint64_t lookupVersion_ = 1;
     mutable uint64_t findCacheVersion_ = 0;
     mutable std::unordered_map<std::string, Object*> nameCache_;
     mutable std::unordered_map<std::string, Object*> tagCache_;

@@ -52,12 +52,16 @@ bool Object::ActiveInHierarchy() const {
 }
 
 void Object::SetName(std::string name) {
+    engine_.NameAppeared(name_);
     name_ = std::move(name);
+    engine_.NameAppeared(name_);
     engine_.StructureChanged();
 }
 
 void Object::SetTag(std::string tag) {
+    engine_.TagAppeared(tag_);
     tag_ = std::move(tag);
+    engine_.TagAppeared(tag_);
     engine_.StructureChanged();
 }
 
@@ -65,6 +69,7 @@ void Object::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     engine_.StructureChanged();
+    engine_.LookupsChanged();
     engine_.OnActiveChanged(*this);
 }
 
