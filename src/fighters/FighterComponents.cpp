@@ -9,7 +9,7 @@
 #include "fighters/Enemy.h"
 #include "fighters/PlayerController.h"
 #include "fighters/RainBow.h"
-#include "fighters/Special.h"
+#include "fighters/FlipTrigger.h"
 #include "platform/engine/ComponentRegistry.h"
 
 void RegisterFighterComponents(platform::ComponentRegistry& registry) {

@@ -1,4 +1,4 @@
-#include "fighters/Special.h"
+#include "fighters/FlipTrigger.h"
 
 #include "fighters/Arena.h"
 #include "fighters/Enemy.h"

@@ -5,7 +5,8 @@
 #include "platform/engine/Schema.h"
 
 // A trigger that flips a set of objects between shown and hidden whenever a fighter
-// passes through it.
+// passes through it. Scene data knows the component as "Special"; the file is named for
+// what it does.
 class Special : public platform::Component {
 public:
     platform::Array<platform::ObjectRef> objects;
