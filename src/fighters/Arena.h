@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/engine/Types.h"
+
 namespace platform {
 class Animator;
 class Engine;
@@ -10,6 +12,11 @@ class Rigidbody2D;
 
 // Small steps that many arena rules share.
 namespace arena {
+
+// Body tints: frozen, poisoned, and back to normal.
+constexpr platform::Color kFrozen{0, 0, 1, 1};
+constexpr platform::Color kPoisoned{0, 1, 0, 1};
+constexpr platform::Color kNormal{1, 1, 1, 1};
 
 // Plays the sound object of that name (a shown object with a sound source) from the start.
 void PlaySound(platform::Engine& engine, const std::string& name);

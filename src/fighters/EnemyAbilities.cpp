@@ -10,7 +10,6 @@
 #include "platform/render/Camera.h"
 
 namespace {
-constexpr platform::Color kWhite{1, 1, 1, 1};
 const glm::quat kNoTurn(1, 0, 0, 0);
 
 void SetVolume(platform::Engine& engine, const char* name, float volume) {
@@ -148,14 +147,14 @@ void Enemy::OffFly() {
 
 void Enemy::OffFreeze() {
     speed[index] *= 3;
-    TintBody(kWhite);
+    TintBody(arena::kNormal);
 }
 
 void Enemy::OffPoison() {
     ++indexPoison;
     Damage(1);
     if (indexPoison == 3) {
-        TintBody(kWhite);
+        TintBody(arena::kNormal);
         indexPoison = 0;
     }
 }

@@ -6,11 +6,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
 
-namespace {
-constexpr platform::Color kBlue{0, 0, 1, 1};
-constexpr platform::Color kGreen{0, 1, 0, 1};
-}  // namespace
-
 void Enemy::OnTriggerBegin(const platform::Contact& contact) {
     platform::Engine& engine = GetEngine();
     platform::Object& other = *contact.other;
@@ -45,13 +40,13 @@ void Enemy::OnTriggerBegin(const platform::Contact& contact) {
                 engine.CreateResource("psJerk2", at, none);
                 arena::PlaySound(engine, "ejerkEndFreeze");
                 speed[index] /= 3;
-                TintBody(kBlue);
+                TintBody(arena::kFrozen);
                 Schedule("OffFreeze", 3);
             } else if (type == 3) {
                 engine.CreateResource("psJerk3", at, none);
                 arena::PlaySound(engine, "ejerkEndPoison");
                 speed[index] *= 0.5f;  // never given back
-                TintBody(kGreen);
+                TintBody(arena::kPoisoned);
                 indexPoison = 0;
                 Schedule("OffPoison", 2);
                 Schedule("OffPoison", 4);

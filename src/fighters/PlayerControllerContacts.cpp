@@ -8,12 +8,6 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "services/GameServiceIds.h"
 
-namespace {
-constexpr platform::Color kBlue{0, 0, 1, 1};
-constexpr platform::Color kGreen{0, 1, 0, 1};
-constexpr platform::Color kWhite{1, 1, 1, 1};
-}  // namespace
-
 void PlayerController::OnContactBegin(const platform::Contact& contact) {
     platform::Engine& engine = GetEngine();
     platform::Object& other = *contact.other;
@@ -45,7 +39,7 @@ void PlayerController::OnContactBegin(const platform::Contact& contact) {
             } else if (type == 2) {
                 engine.CreateResource("psJerk2", at, none);
                 speed[index] /= 3;
-                TintBody(kBlue);
+                TintBody(arena::kFrozen);
                 Schedule("OffFreeze", 3);
                 arena::PlayClip(arena::MainCamera(engine), "freeze");
                 arena::PlaySound(engine, "pjerkEndFreeze");
@@ -53,7 +47,7 @@ void PlayerController::OnContactBegin(const platform::Contact& contact) {
                 engine.CreateResource("psJerk3", at, none);
                 arena::PlaySound(engine, "pjerkEndPoison");
                 speed[index] *= 0.5f;  // never given back within the fight
-                TintBody(kGreen);
+                TintBody(arena::kPoisoned);
                 arena::PlayClip(arena::MainCamera(engine), "freeze");
                 indexPoison = 0;
                 Schedule("OffPoison", 2);
@@ -97,7 +91,7 @@ void PlayerController::OnTriggerBegin(const platform::Contact& contact) {
 
 void PlayerController::OffFreeze() {
     speed[index] *= 3;
-    TintBody(kWhite);
+    TintBody(arena::kNormal);
     SetCameraSize(8);
 }
 
@@ -106,7 +100,7 @@ void PlayerController::OffPoison() {
     Damage(1);
     SetCameraSize(7);
     if (indexPoison >= 3) {
-        TintBody(kWhite);
+        TintBody(arena::kNormal);
         indexPoison = 0;
     }
 }
