@@ -199,6 +199,20 @@ TEST_F(EngineTest, ChildTransformsFollowAHalfTurn) {
     EXPECT_NEAR(p.y, 2.0f, 1e-5);
     root.Translate({1, 0, 0});  // own axes: forward is now world left
     EXPECT_NEAR(root.Position().x, 9.0f, 1e-5);
+    // World transforms are kept between moves: each kind of change must show at once.
+    EXPECT_NEAR(hand.Position().x, 8.0f, 1e-5);
+    root.SetLocalScale({2, 2, 1});
+    EXPECT_NEAR(hand.Position().y, 4.0f, 1e-5);
+    Object& other = E().CreateObject("Other");
+    other.SetLocalPosition({0, 100, 0});
+    E().SetParent(hand, &other);  // keeps its world place, now under another tree
+    EXPECT_NEAR(hand.Position().y, 4.0f, 1e-5);
+    other.SetLocalPosition({0, 50, 0});
+    EXPECT_NEAR(hand.Position().y, -46.0f, 1e-4);
+    E().SetParent(hand, nullptr);
+    EXPECT_NEAR(hand.Position().y, -46.0f, 1e-4);
+    root.SetLocalPosition({0, 0, 0});
+    EXPECT_NEAR(hand.Position().y, -46.0f, 1e-4);
 }
 
 TEST_F(EngineTest, QuitTellsEveryComponentOnce) {

@@ -79,6 +79,34 @@ TEST_F(PhysicsBodiesTest, CodeThatMovesTheTransformMovesTheBodyEvenAsleep) {
     EXPECT_EQ(heard2, (std::vector<std::string>{"Zone trigger-end Crate"}));
 }
 
+TEST_F(PhysicsBodiesTest, SettingTheSameTransformIsNoMoveAndLostGroundWakesTheSleeper) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "ground destroyed" : "ground hidden");
+        Scene("rest", R"({"objects": [
+            {"name": "Ground", "position": [0, -0.5], "components": [{"type": "BoxCollider2D", "fields": {"size": [40, 1]}}]},
+            {"name": "Crate", "position": [0, 0.5], "components": [
+                {"type": "Rigidbody2D", "fields": {"freezeRotation": true}}, {"type": "BoxCollider2D"}]}
+        ]})");
+        Load("rest");
+        Frames(60);
+        ASSERT_FALSE(Body("Crate").IsAwake());
+        // Movement code sets the transform every step, moving or not.
+        uint64_t version = O("Crate").TransformVersion();
+        O("Crate").SetPosition(O("Crate").Position());
+        O("Crate").SetRotation(O("Crate").Rotation());
+        O("Crate").Translate({0, 0, 0});
+        Frames(1);
+        EXPECT_EQ(O("Crate").TransformVersion(), version);
+        EXPECT_FALSE(Body("Crate").IsAwake());
+        // The ground goes from under a sleeping body: it falls.
+        float y = O("Crate").Position().y;
+        if (destroy) E().Destroy(O("Ground"));
+        else O("Ground").SetActive(false);
+        Frames(10);
+        EXPECT_LT(O("Crate").Position().y, y - 0.05f);
+    }
+}
+
 TEST_F(PhysicsBodiesTest, TurningWritesOnlyTheZAngleAndKeepsTheFacingTurn) {
     Scene("spin", R"({"objects": [{"name": "Wheel", "rotation": [0, 180, 0], "components": [
         {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "CircleCollider2D"}]}]})");

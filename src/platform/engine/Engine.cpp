@@ -184,6 +184,7 @@ void Engine::SetParent(Object& object, Object* parent) {
     StructureChanged();
     LookupsChanged();
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
+    object.Moved();  // its chain changed even where its local transform stays
     object.SetPosition(pos);
     object.SetRotation(rot);
     UpdateActivationTree(object);

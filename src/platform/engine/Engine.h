@@ -233,6 +233,7 @@ private:
     bool logEnabled_ = true;
     size_t faultCount_ = 0;
     uint64_t nextId_ = 1;
+    uint64_t treeClock_ = 0;  // tree versions are drawn from it, so no two trees ever share one
     // Bumped by every change that can alter a lookup by name or tag or the list of running
     // components (objects made, removed, shown, hidden, renamed, moved in the tree; components
     // started or (de)activated). The per-step lists and lookups are cached against it.

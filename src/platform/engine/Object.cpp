@@ -37,6 +37,7 @@ std::string DemangledTypeName(const std::type_info& info) {
 Object::Object(Engine& engine, std::string name)
     : engine_(engine), id_(engine.nextId_++), name_(std::move(name)), handle_(std::make_shared<ObjectHandle>()) {
     handle_->object = this;
+    treeVersion_ = ++engine.treeClock_;
 }
 
 Object::~Object() {
@@ -83,7 +84,7 @@ void Object::Moved() {
     ++transformVersion_;
     Object* o = this;
     while (o->parent_) o = o->parent_;
-    ++o->treeVersion_;
+    o->treeVersion_ = ++engine_.treeClock_;
 }
 
 void Object::SetLayer(int layer) {
@@ -92,23 +93,35 @@ void Object::SetLayer(int layer) {
     engine_.LayerChanged();
 }
 
+// Setting the value an object already has is no move: the rules set positions and
+// facings every step whether they change or not, and a move costs bodies a teleport.
 void Object::SetLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     Moved();
 }
 void Object::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    glm::quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     Moved();
 }
 void Object::SetLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     Moved();
 }
 
-glm::mat4 Object::WorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->WorldMatrix() * local : local;
+glm::mat4 Object::WorldMatrix() const { return WorldIn(Root().treeVersion_); }
+
+const glm::mat4& Object::WorldIn(uint64_t tree) const {
+    if (worldTree_ != tree) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->WorldIn(tree) * local : local;
+        worldTree_ = tree;
+    }
+    return world_;
 }
 
 glm::vec3 Object::Position() const {

@@ -103,8 +103,13 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t transformVersion_ = 0;
-    uint64_t treeVersion_ = 0;  // meaningful on roots
+    uint64_t treeVersion_ = 0;  // meaningful on roots; unique across all trees
     void Moved();
+    // The world matrix as of a tree version: kept until anything in the tree moves, since
+    // drawing, physics and the rules ask for the same ones many times a frame.
+    mutable glm::mat4 world_{1.0f};
+    mutable uint64_t worldTree_ = 0;
+    const glm::mat4& WorldIn(uint64_t tree) const;
 
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
