@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PhysicsTestSupport.h"
+#include "platform/engine/FieldAccess.h"
 #include "platform/engine/ValueText.h"
 
 using namespace platform;
@@ -105,6 +106,31 @@ TEST_F(PhysicsBodiesTest, SettingTheSameTransformIsNoMoveAndLostGroundWakesTheSl
         Frames(10);
         EXPECT_LT(O("Crate").Position().y, y - 0.05f);
     }
+}
+
+TEST_F(PhysicsBodiesTest, AStaticColliderFollowsWritesAndMovesOfItsTreeAfterStandingStill) {
+    Scene("walls", R"({"objects": [
+        {"name": "Room", "children": [{"name": "Wall", "position": [5, 0], "components": [{"type": "BoxCollider2D"}]}]},
+        {"name": "Ball", "position": [-5, 0], "components": [
+            {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "CircleCollider2D"}]}
+    ]})");
+    Load("walls");
+    Frames(3);  // long enough to stand still
+    auto& wall = O("Wall").RequireComponent<BoxCollider2D>();
+    auto at = [&](float x, float y) {
+        Frames(1);
+        auto found = World().OverlapCircle({x, y}, 0.05f);
+        return std::find(found.begin(), found.end(), &wall) != found.end();
+    };
+    EXPECT_TRUE(at(5, 0));
+    SetField(wall, "size", Json::array({4, 1}));  // as the runner and clips write
+    EXPECT_TRUE(at(6.5f, 0));
+    O("Room").SetPosition({0, 10, 0});  // its tree moved
+    EXPECT_TRUE(at(6.5f, 10));
+    EXPECT_FALSE(at(6.5f, 0));
+    wall.offset = {0, 3};  // code writing directly says so
+    wall.OnFieldWritten();
+    EXPECT_TRUE(at(5, 13));
 }
 
 TEST_F(PhysicsBodiesTest, TurningWritesOnlyTheZAngleAndKeepsTheFacingTurn) {

@@ -64,6 +64,9 @@ public:
     // called when the component becomes active (woken, enabled, shown) and when it stops.
     virtual void OnActivated() {}
     virtual void OnDeactivated() {}
+    // Scene data, the runner or a clip wrote one of its fields. Code that writes the
+    // fields of a platform piece directly, after it joined its system, calls it too.
+    virtual void OnFieldWritten() {}
 
 private:
     friend class Engine;

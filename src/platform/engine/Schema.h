@@ -35,11 +35,14 @@ public:
             ReadArgs keyed{a.ctx, a.path, &field};
             if constexpr (Followable<T> || IsArray<T>::value) {
                 // References resolve into the field itself, so these read in place.
-                return FieldTraits<T>::Read(j, field, keyed);
+                bool ok = FieldTraits<T>::Read(j, field, keyed);
+                c.OnFieldWritten();
+                return ok;
             } else {
                 T value = field;
                 if (!FieldTraits<T>::Read(j, value, keyed)) return false;
                 field = std::move(value);
+                c.OnFieldWritten();
                 return true;
             }
         };
@@ -55,7 +58,9 @@ public:
                 E& entry = field[i];
                 ReadArgs keyed{a.ctx, a.path, &entry};
                 a.ctx.CancelDeferred(&entry);
-                return FieldTraits<E>::Read(j, entry, keyed);
+                bool ok = FieldTraits<E>::Read(j, entry, keyed);
+                c.OnFieldWritten();
+                return ok;
             };
             if constexpr (Followable<E>)
                 f.follow = [member](const Component& c, int i) {

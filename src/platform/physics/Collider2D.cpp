@@ -20,4 +20,8 @@ void Collider2D::OnDeactivated() {
     if (world_) world_->RemoveCollider(*this);
 }
 
+void Collider2D::OnFieldWritten() {
+    if (world_) world_->ColliderWritten();
+}
+
 }  // namespace platform

@@ -19,7 +19,9 @@ class Rigidbody2D;
 // What box and circle colliders share. A collider belongs to the nearest body on its
 // object or above it; without one it is static. Its outline follows its object's world
 // transform relative to that body (offset, scale, and the half turn that faces a
-// fighter left, which mirrors it).
+// fighter left, which mirrors it). Fields written directly by code are picked up before
+// the next step on colliders with a body; a static one is looked at again only when its
+// tree moves or OnFieldWritten tells it (scene data, the runner and clips do).
 class Collider2D : public Component {
 public:
     bool isTrigger = false;
@@ -43,6 +45,7 @@ public:
 
     void OnActivated() override;
     void OnDeactivated() override;
+    void OnFieldWritten() override;
 
 protected:
     template <class C>

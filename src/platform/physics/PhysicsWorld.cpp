@@ -223,6 +223,7 @@ void PhysicsWorld::AddCollider(Collider2D& collider) {
     collider.order_ = ++nextOrder_;
     collider.wantOwner_ = nullptr;
     colliders_.push_back(&collider);
+    regroup_ = true;
     ownersDirty_ = true;
     // Told at once; the fixture itself is made before the next step or query.
     std::string problem = collider.Problem();
@@ -233,6 +234,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& collider) {
     if (collider.world_ != this) return;
     if (collider.fixture_) DestroyFixture(collider);
     std::erase(colliders_, &collider);
+    regroup_ = true;
     collider.world_ = nullptr;
     collider.wantOwner_ = nullptr;
 }
@@ -255,12 +257,44 @@ void PhysicsWorld::Sync() {
     for (Rigidbody2D* b : bodies_) SyncBody(*b);
     if (ownersDirty_) {
         ownersDirty_ = false;
+        regroup_ = true;
         for (Collider2D* c : colliders_) c->wantOwner_ = FindOwner(*c);
     }
-    for (Collider2D* c : colliders_) SyncCollider(*c);
+    if (regroup_ || groupedStructure_ != engine_.StructureVersion() || groupedLayers_ != engine_.LayerVersion() ||
+        groupedWrites_ != colliderWrites_) {
+        for (Collider2D* c : colliders_) SyncCollider(*c);
+        Regroup();
+    } else {
+        for (Collider2D* c : watched_) SyncCollider(*c);
+        for (StaticTree& tree : trees_) {
+            const uint64_t version = tree.root->TreeVersion();
+            if (version == tree.seen) continue;
+            tree.seen = version;
+            for (Collider2D* c : tree.colliders) SyncCollider(*c);
+        }
+    }
     for (Rigidbody2D* b : massQueue_)
         if (b->massDirty_) ApplyMass(*b);
     massQueue_.clear();
+}
+
+void PhysicsWorld::Regroup() {
+    regroup_ = false;
+    groupedStructure_ = engine_.StructureVersion();
+    groupedLayers_ = engine_.LayerVersion();
+    groupedWrites_ = colliderWrites_;
+    trees_.clear();
+    watched_.clear();
+    std::unordered_map<const Object*, size_t> treeOf;
+    for (Collider2D* c : colliders_) {
+        if (!c->fixture_ || c->owner_ || c->wantOwner_ || !c->seenRoot_) {
+            watched_.push_back(c);
+            continue;
+        }
+        auto [at, added] = treeOf.try_emplace(c->seenRoot_, trees_.size());
+        if (added) trees_.push_back({c->seenRoot_, c->seenRoot_->TreeVersion(), {}});
+        trees_[at->second].colliders.push_back(c);
+    }
 }
 
 void PhysicsWorld::MarkMassDirty(Rigidbody2D& body) {
@@ -381,6 +415,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     def.filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
+    regroup_ = true;
     c.owner_ = owner;
     c.applied_ = shape;
     c.placed_ = placed;
@@ -401,6 +436,7 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
     Rigidbody2D* owner = c.owner_;
     // Box2D reports the end of its touching contacts here.
     body->DestroyFixture(c.fixture_);
+    regroup_ = true;
     c.fixture_ = nullptr;
     c.owner_ = nullptr;
     if (owner) {

@@ -72,6 +72,8 @@ public:
     void RemoveBody(Rigidbody2D& body);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
+    // A collider's field was written: every collider is looked at before the next step.
+    void ColliderWritten() { ++colliderWrites_; }
     // Hands a body's mass, inertia and centre to Box2D (after any change of them).
     void ApplyMass(Rigidbody2D& body);
 
@@ -104,6 +106,7 @@ private:
     // Brings Box2D up to date with the objects: new bodies and fixtures, moved
     // transforms, changed fields.
     void Sync();
+    void Regroup();
     void SyncBody(Rigidbody2D& body);
     void SyncCollider(Collider2D& collider);
     void CreateBody(Rigidbody2D& body);
@@ -135,6 +138,20 @@ private:
     uint64_t nextOrder_ = 0;
     bool ownersDirty_ = false;  // bodies came or went: colliders look for their owner again
     uint64_t steps_ = 0;
+
+    // Static colliders sorted by the tree they hang in: while a tree stands still and
+    // nothing was written or restructured, its colliders need no look. The others (on
+    // bodies, refused, waiting for a fixture) are looked at before every step.
+    struct StaticTree {
+        const Object* root = nullptr;
+        uint64_t seen = 0;
+        std::vector<Collider2D*> colliders;
+    };
+    std::vector<StaticTree> trees_;
+    std::vector<Collider2D*> watched_;
+    bool regroup_ = true;
+    uint64_t colliderWrites_ = 0;
+    uint64_t groupedStructure_ = 0, groupedLayers_ = 0, groupedWrites_ = 0;
 
     std::deque<PairEvent> queue_;
     std::vector<TriggerPair> pairs_;  // in the order they began; ended ones wait to be swept out
