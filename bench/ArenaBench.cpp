@@ -147,7 +147,7 @@ BENCHMARK(BM_ArenaBareBox2DStep)->UseManualTime()->DenseRange(1, 8);
 // A whole fight headless, from the arena's load to its outcome: how many times faster
 // than real time it runs. Nobody steers the player, so the enemy settles it.
 void BM_ArenaWholeFight(benchmark::State& state) {
-    Fight fight;
+    Fight fight(static_cast<int>(state.range(0)));
     double gameSeconds = 0, wallSeconds = 0;
     for (auto _ : state) {
         fight.Start();
@@ -164,6 +164,6 @@ void BM_ArenaWholeFight(benchmark::State& state) {
     state.counters["times_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["fight_seconds"] = gameSeconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ArenaWholeFight)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArenaWholeFight)->Iterations(3)->Unit(benchmark::kMillisecond)->DenseRange(1, 8);
 
 }  // namespace
