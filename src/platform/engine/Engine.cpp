@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -10,6 +11,12 @@
 #include "platform/engine/SceneBuilder.h"
 
 namespace platform {
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 
 namespace {
 constexpr double kTimeEpsilon = 1e-7;

@@ -39,15 +39,18 @@ public:
     Prefs& GetPrefs() { return prefs_; }
     Random& Rand() { return random_; }
 
-    // Platform services by type, provided by the application.
+    // Platform services by type, provided by the application. Each type has its own slot
+    // (rules look services up many times a step).
     template <class T>
     void Provide(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        const size_t slot = ServiceSlot<T>();
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = service;
     }
     template <class T>
     T* Find() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
     template <class T>
     T& Service() const {
@@ -206,7 +209,13 @@ private:
     Content& content_;
     Prefs& prefs_;
     Random random_;
-    std::map<std::type_index, void*> services_;
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> services_;
     std::vector<System*> systems_;
 
     std::vector<std::unique_ptr<Object>> roots_;
