@@ -17,7 +17,6 @@ size_t Engine::NextServiceSlot() {
     return next++;
 }
 
-
 namespace {
 constexpr double kTimeEpsilon = 1e-7;
 
