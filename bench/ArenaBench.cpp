@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "GameComponents.h"
-#include "match/UIHelper.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
@@ -14,7 +13,6 @@
 using namespace platform;
 
 namespace {
-
 
 struct Fight {
     explicit Fight(int arenaNumber = 8) : arena("arena" + std::to_string(arenaNumber)) {

@@ -59,7 +59,6 @@ private:
     bool playing_ = false;
     float time_ = 0;
     std::vector<bool> reported_;  // per track: its problem was told once this play
-    // Per track: where a relative track's target was when the clip started.
     // Each track's object and component, found again only when the scene's structure changed.
     struct Bound {
         Object* target = nullptr;
@@ -69,6 +68,7 @@ private:
     const AnimationClip* boundClip_ = nullptr;
     uint64_t boundVersion_ = 0;
     void Bind();
+    // Per track: where a relative track's target was when the clip started.
     std::vector<glm::vec3> basePositions_;
     std::vector<glm::quat> baseRotations_;
     FrameClock clock_;

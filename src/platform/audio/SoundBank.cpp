@@ -63,10 +63,6 @@ const SoundBuffer* SoundBank::Buffer(const std::string& name) {
     return buffers_.emplace(name, std::make_unique<SoundBuffer>(j.result.get())).first->second.get();
 }
 
-void SoundBank::RenderAll() {
-    for (auto& [name, recipe] : recipes_) Buffer(name);
-}
-
 void SoundBank::RenderAllInBackground() {
     StopWorker();
     std::vector<std::pair<double, const std::string*>> order;

@@ -16,8 +16,8 @@ namespace platform {
 class Content;
 
 // The recipes of content/sounds.json ("sounds": {NAME: recipe}) and the samples made
-// from them, each made once when first needed (or all at once with RenderAll, or on a
-// worker thread with RenderAllInBackground).
+// from them, each made once when first needed (or ahead of time on a worker thread with
+// RenderAllInBackground).
 class SoundBank {
 public:
     SoundBank() = default;
@@ -32,7 +32,6 @@ public:
     const SoundRecipe* Recipe(const std::string& name) const;
     // nullptr when there is no such sound.
     const SoundBuffer* Buffer(const std::string& name);
-    void RenderAll();
     // Makes every sound on a worker thread, shortest first, so that start-up does not wait
     // for the music loops. Buffer() makes a sound itself when the worker has not begun it
     // yet and waits only when the worker is making that very sound.

@@ -242,11 +242,11 @@ private:
     size_t faultCount_ = 0;
     uint64_t nextId_ = 1;
     uint64_t treeClock_ = 0;  // tree versions are drawn from it, so no two trees ever share one
-    // Bumped by every change that can alter a lookup by name or tag or the list of running
-    // components (objects made, removed, shown, hidden, renamed, moved in the tree; components
-    // started or (de)activated). The per-step lists and lookups are cached against it.
     bool stepTiming_ = false;
     double fixedStepSeconds_ = 0;
+    // Bumped by every change that can alter the list of running components (objects made,
+    // removed, shown, hidden, renamed, moved in the tree; components started or
+    // (de)activated). The per-step list is cached against it.
     uint64_t structureVersion_ = 1;
     uint64_t layerVersion_ = 1;
     mutable uint64_t activeCacheVersion_ = 0;

@@ -61,7 +61,6 @@ public:
     // `what` names the set (a scene), so a caller can tell whether it is ready.
     void Prepare(const std::vector<std::string>& sprites, const std::string& what);
     const std::string& PreparedFor() const { return preparedFor_; }
-    size_t TextureCount() const { return textures_.size(); }
 
     // uv: left, top, right, bottom of the part of the picture to show.
     void DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});

@@ -56,8 +56,6 @@ std::vector<std::string> SpriteCatalog::Names() const {
     return names;
 }
 
-std::map<std::string, Bitmap> SpriteCatalog::DrawAll(float scale) const { return DrawSome(Names(), scale); }
-
 std::map<std::string, Bitmap> SpriteCatalog::DrawSome(const std::vector<std::string>& names, float scale) const {
     std::vector<const SpriteRecipe*> list;
     for (const std::string& n : names)

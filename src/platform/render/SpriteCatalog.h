@@ -28,9 +28,8 @@ public:
     // Problems met in the recipes, each naming the file and the path inside it.
     const std::vector<std::string>& Problems() const { return problems_; }
 
-    // Draws every picture at `scale`, spread over a few threads.
-    std::map<std::string, Bitmap> DrawAll(float scale) const;
-    // The same for the named pictures (unknown names are left out).
+    // Draws the named pictures at `scale`, spread over a few threads (unknown names are
+    // left out).
     std::map<std::string, Bitmap> DrawSome(const std::vector<std::string>& names, float scale) const;
 
 private:
