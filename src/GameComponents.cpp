@@ -13,6 +13,7 @@
 #include "platform/ui/UiComponents.h"
 #include "platform/video/VideoComponents.h"
 #include "services/ServiceComponents.h"
+#include "shop/ShopComponents.h"
 #include "terrain/TerrainGenerator.h"
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -28,5 +29,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterFighterComponents(registry);
     RegisterMatchComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterShopComponents(registry);
     RegisterServiceComponents(registry);
 }
