@@ -12,6 +12,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Label.h"
 #include "profile/ProfileKeys.h"
+#include "profile/Saturating.h"
 #include "services/DontDestroy.h"
 #include "services/GameServiceIds.h"
 
@@ -61,7 +62,7 @@ void UIHelper::OnStart() {
     redCoin = prefs.GetInt(profile::kRedCoin);
     coin = prefs.GetInt(profile::kCoin);
     level = prefs.GetInt(profile::kLevel);
-    prefs.SetInt(profile::kCountFight, prefs.GetInt(profile::kCountFight) + 1);
+    profile::AddToStored(prefs, profile::kCountFight, 1);
 }
 
 void UIHelper::OnFixedStep() {
@@ -96,17 +97,17 @@ void UIHelper::Lose() {
     enemy->RequireComponent<platform::Rigidbody2D>().SetGravityScale(0);
     engine.FindByName("Joystick")->SetActive(false);
 
-    const int loss = engine.Rand().Range(2, 4) * level;
+    const int32_t loss = profile::SaturatingMul(engine.Rand().Range(2, 4), level);
     // A loss never takes the count to 0 or below; one that would takes nothing.
-    if (trophy - loss >= 1) {
-        trophy -= loss;
+    if (profile::SaturatingSub(trophy, loss) >= 1) {
+        trophy = profile::SaturatingSub(trophy, loss);
         trophyLoseText->SetText("-" + std::to_string(loss));
     }
     arena::PlayClip(arena::MainCamera(engine), "WinCamera");
     PanelLose->SetActive(true);
     prefs.SetInt(profile::kTrophy, trophy);
 
-    prefs.SetInt(profile::kCountLose, prefs.GetInt(profile::kCountLose) + 1);
+    profile::AddToStored(prefs, profile::kCountLose, 1);
     if (prefs.GetInt(profile::kCountLose) >= 5) WatchAd();
     Schedule("LoadMenu", 3.0);
 }
@@ -139,19 +140,19 @@ void UIHelper::Win() {
         .GetLeaderboard(prefs.GetInt(profile::kTrophy),
                         GameServiceIds::Get(engine, GameServiceIds::leaderboard_best_fighters));
     arena::PlaySound(engine, "win");
-    prefs.SetInt(profile::kCountWin, prefs.GetInt(profile::kCountWin) + 1);
+    profile::AddToStored(prefs, profile::kCountWin, 1);
 
-    const int redCoins = engine.Rand().Range(1, 2) * level;
-    const int coins = engine.Rand().Range(5, 9) * level;
-    const int trophies = engine.Rand().Range(5, 11) * level;
+    const int32_t redCoins = profile::SaturatingMul(engine.Rand().Range(1, 2), level);
+    const int32_t coins = profile::SaturatingMul(engine.Rand().Range(5, 9), level);
+    const int32_t trophies = profile::SaturatingMul(engine.Rand().Range(5, 11), level);
     cointext->SetText("+" + std::to_string(coins));
     redCointext->SetText("+" + std::to_string(redCoins));
     trophyWintext->SetText("+" + std::to_string(trophies));
     arena::PlayClip(arena::MainCamera(engine), "WinCamera");
 
-    prefs.SetInt(profile::kRedCoin, redCoin + redCoins);
-    prefs.SetInt(profile::kCoin, coin + coins);
-    prefs.SetInt(profile::kTrophy, trophy + trophies);
+    prefs.SetInt(profile::kRedCoin, profile::SaturatingAdd(redCoin, redCoins));
+    prefs.SetInt(profile::kCoin, profile::SaturatingAdd(coin, coins));
+    prefs.SetInt(profile::kTrophy, profile::SaturatingAdd(trophy, trophies));
     PanelWin->SetActive(true);
     Schedule("LoadMenu", 3.0);
 }

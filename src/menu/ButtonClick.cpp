@@ -129,7 +129,7 @@ void ButtonClick::WorkOutLevel() {
     const int saved = prefs.Has(profile::kLevel) ? prefs.GetInt(profile::kLevel) : 1;
     if (t < kTopLevelTrophies) {
         // One step per menu start at most; the bounds are strict and level 1 never drops.
-        const int i = saved - 1;
+        const long long i = saved - 1LL;
         int l = saved;
         if (saved != 1 && t < static_cast<float>(trophyMinLevel[i])) {
             l = saved - 1;
@@ -264,7 +264,7 @@ void ButtonClick::OpenPanelStatistics() {
     const int wins = prefs.GetInt(profile::kCountWin);
     const int fights = prefs.GetInt(profile::kCountFight);
     countwin->SetText(std::to_string(wins));
-    countlosers->SetText(std::to_string(fights - wins));
+    countlosers->SetText(std::to_string(static_cast<long long>(fights) - wins));
     countfight->SetText(std::to_string(fights));
     time->SetText("0");
 }

@@ -14,7 +14,7 @@ void DescriptionPanel::OnStart() {
     Schedule("Off", 0.01);
     // The list moves down 1000 per level: level 1 at 7970.5, level 8 at 970.5.
     const int l = engine.GetPrefs().GetInt(profile::kLevel);
-    const int shift = l * 1000 - 2000;
+    const long long shift = l * 1000LL - 2000;
     engine.FindByName("Content")->SetPosition({0.0f, 6970.5f - static_cast<float>(shift), 0.0f});
 }
 
