@@ -42,7 +42,7 @@ std::unique_ptr<platform::Prefs> OpenProfile(const std::string& path) {
     return std::move(opened.store);
 }
 
-int RunScript(const std::string& script, const std::string& content, uint32_t seed, const std::string& profile,
+int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
               const std::string& screenshots) {
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
@@ -64,7 +64,7 @@ int RunScript(const std::string& script, const std::string& content, uint32_t se
     return runner.Run(in);
 }
 
-int Validate(const std::string& content) {
+int Validate(const std::vector<std::string>& content) {
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     auto problems = platform::ValidateContent(registry, content);
@@ -73,7 +73,7 @@ int Validate(const std::string& content) {
     return problems.empty() ? 0 : 1;
 }
 
-int Play(const std::string& content, const std::string& scene, const std::string& profile, bool offline) {
+int Play(const std::vector<std::string>& content, const std::string& scene, const std::string& profile, bool offline) {
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     platform::Content data(content);
@@ -123,10 +123,12 @@ int Play(const std::string& content, const std::string& scene, const std::string
 
 int main(int argc, char** argv) {
     CLI::App app{"Pocket Arena: a side-view arena fighting game"};
-    std::string content = DefaultContent();
+    // The game's folder, then any added with further --content options (the tests' fixtures).
+    std::vector<std::string> content;
+    const char* contentHelp = "a content folder (repeat to add folders; the first is the game's)";
     std::string scene, profile;
     bool offline = false;
-    app.add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--content", content, contentHelp)->check(CLI::ExistingDirectory)->allow_extra_args(false);
     app.add_option("--scene", scene, "start in this scene instead of the first one");
     app.add_option("--profile", profile, "the saved profile file");
     app.add_flag("--offline", offline, "play without signing in to game services");
@@ -138,12 +140,13 @@ int main(int argc, char** argv) {
     run->add_option("--seed", seed, "the random seed");
     run->add_option("--profile", profile, "a profile file (in memory when not given)");
     run->add_option("--screenshots", screenshots, "folder for screenshots");
-    run->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    run->add_option("--content", content, contentHelp)->check(CLI::ExistingDirectory)->allow_extra_args(false);
 
     auto* validate = app.add_subcommand("validate", "check every scene and template");
-    validate->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    validate->add_option("--content", content, contentHelp)->check(CLI::ExistingDirectory)->allow_extra_args(false);
 
     CLI11_PARSE(app, argc, argv);
+    if (content.empty()) content.push_back(DefaultContent());
     try {
         if (*run) return RunScript(script, content, seed, profile, screenshots);
         if (*validate) return Validate(content);

@@ -110,10 +110,11 @@ TEST(AnimClipSampling, BrokenClipsNameWhatIsWrong) {
 }
 
 TEST(AnimContent, TheGamesClipsAndMachinesAreValid) {
-    Content content(POCKET_CONTENT_DIR);
+    Content content(std::vector<std::string>{POCKET_CONTENT_DIR, POCKET_TEST_CONTENT_DIR});
     int seen = 0;
+    for (const char* root : {POCKET_CONTENT_DIR, POCKET_TEST_CONTENT_DIR})
     for (const char* folder : {"clips", "animators"}) {
-        std::filesystem::path dir = std::filesystem::path(POCKET_CONTENT_DIR) / folder;
+        std::filesystem::path dir = std::filesystem::path(root) / folder;
         if (!std::filesystem::exists(dir)) continue;
         for (auto& entry : std::filesystem::directory_iterator(dir)) {
             std::string name = entry.path().stem().string();

@@ -113,3 +113,24 @@ TEST(SceneData, ASceneWithProblemsStillLoadsWhatItCanAndReportsFaults) {
 }
 
 }  // namespace
+
+TEST(SceneData, ASecondContentFolderAddsFilesAndTheGamesFolderWins) {
+    TestContent game, fixtures;
+    game.Write("templates/probe.json", R"({"name": "FromGame", "components": [{"type": "Probe"}]})");
+    fixtures.Write("templates/probe.json", R"({"name": "FromFixtures"})");
+    fixtures.Write("scenes/fixture.json", R"({"objects": [{"template": "probe"}]})");
+    fixtures.Write("scenes/broken.json", Scene(R"({"nope": 1})"));
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    // The fixture scene is found, uses the game's template, and its problem names its own folder.
+    auto problems = ValidateContent(registry, std::vector<std::string>{game.Root(), fixtures.Root()});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind(fixtures.Root() + "/scenes/broken.json: ", 0), 0u) << problems[0];
+    EXPECT_TRUE(ValidateContent(registry, game.Root()).empty());
+    Headless h(registry, std::vector<std::string>{game.Root(), fixtures.Root()}, std::make_unique<MemoryPrefs>(), 1);
+    EXPECT_EQ(h.content.SceneNames(), (std::vector<std::string>{"broken", "fixture"}));
+    EXPECT_EQ(h.content.TemplateNames(), std::vector<std::string>{"probe"});
+    ASSERT_TRUE(h.engine->LoadSceneNow("fixture").empty());
+    EXPECT_NE(h.engine->FindAny("FromGame"), nullptr);
+    EXPECT_EQ(h.engine->FindAny("FromFixtures"), nullptr);
+}

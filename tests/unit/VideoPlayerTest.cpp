@@ -252,10 +252,12 @@ TEST_F(VideoPlayerWithoutLabelsTest, LayersOfUnregisteredTypesAreLeftOut) {
 }
 
 TEST(VideoSample, TheSampleVideoIsValid) {
-    std::string dir = std::string(POCKET_CONTENT_DIR) + "/videos";
-    ASSERT_TRUE(std::filesystem::exists(dir + "/sample.json"));
-    Content content(POCKET_CONTENT_DIR);
-    for (auto& entry : std::filesystem::directory_iterator(dir)) {
+    ASSERT_TRUE(std::filesystem::exists(std::string(POCKET_TEST_CONTENT_DIR) + "/videos/sample.json"));
+    Content content(std::vector<std::string>{POCKET_CONTENT_DIR, POCKET_TEST_CONTENT_DIR});
+    std::vector<std::filesystem::directory_entry> entries;
+    for (const char* root : {POCKET_CONTENT_DIR, POCKET_TEST_CONTENT_DIR})
+        for (auto& entry : std::filesystem::directory_iterator(std::string(root) + "/videos")) entries.push_back(entry);
+    for (auto& entry : entries) {
         std::string name = entry.path().stem().string();
         std::string error;
         auto data = content.ReadFile("videos/" + name + ".json", error);

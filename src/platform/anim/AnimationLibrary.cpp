@@ -26,9 +26,9 @@ std::shared_ptr<const T> Read(Content& content, const std::string& folder, const
         return nullptr;
     }
     std::vector<std::string> errors;
-    auto parsed = T::Parse(*data, "content/" + file, errors);
+    auto parsed = T::Parse(*data, content.Shown(file), errors);
     if (!parsed) {
-        error = errors.empty() ? "content/" + file + ": cannot be used" : errors.front();
+        error = errors.empty() ? content.Shown(file) + ": cannot be used" : errors.front();
         for (size_t i = 1; i < errors.size(); ++i) error += "; " + errors[i];
         return nullptr;
     }

@@ -10,7 +10,7 @@
 namespace platform {
 
 SoundBank::SoundBank(Content& content) {
-    if (!std::filesystem::exists(std::filesystem::path(content.Root()) / "sounds.json")) return;
+    if (content.Find("sounds.json").empty()) return;
     std::string error;
     auto data = content.ReadFile("sounds.json", error);
     if (!data) {

@@ -9,11 +9,28 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-Content::Content(std::string root) : root_(std::move(root)) {}
+Content::Content(std::string root) : roots_{std::move(root)} {}
+
+Content::Content(std::vector<std::string> roots) : roots_(std::move(roots)) {
+    if (roots_.empty()) roots_.push_back(".");
+}
+
+std::string Content::Find(const std::string& relative) const {
+    for (auto& root : roots_)
+        if (fs::is_regular_file(fs::path(root) / relative)) return root;
+    return {};
+}
+
+std::string Content::Shown(const std::string& relative) const {
+    std::string root = Find(relative);
+    if (root.empty() || root == roots_.front()) return "content/" + relative;
+    return (fs::path(root) / relative).generic_string();
+}
 
 std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
-    std::string shown = "content/" + relative;
-    std::ifstream in(fs::path(root_) / relative, std::ios::binary);
+    std::string shown = Shown(relative);
+    std::string root = Find(relative);
+    std::ifstream in(fs::path(root.empty() ? roots_.front() : root) / relative, std::ios::binary);
     if (!in) {
         error = shown + ": cannot be read";
         return std::nullopt;
@@ -33,7 +50,7 @@ std::optional<Json> Content::ReadFile(const std::string& relative, std::string& 
 const Json& Content::Settings() {
     if (!settings_) {
         std::string error;
-        if (fs::exists(fs::path(root_) / "settings.json")) {
+        if (!Find("settings.json").empty()) {
             auto j = ReadFile("settings.json", error);
             if (!j) problems_.push_back(error);
             else if (!j->is_object()) problems_.push_back("content/settings.json: expected an object");
@@ -47,24 +64,25 @@ const Json& Content::Settings() {
 
 bool Content::HasScene(const std::string& name) const {
     return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
-           fs::is_regular_file(fs::path(root_) / "scenes" / (name + ".json"));
+           !Find("scenes/" + name + ".json").empty();
 }
 
 bool Content::HasTemplate(const std::string& name) const {
-    return !name.empty() && name.find("..") == std::string::npos &&
-           fs::is_regular_file(fs::path(root_) / "templates" / (name + ".json"));
+    return !name.empty() && name.find("..") == std::string::npos && !Find("templates/" + name + ".json").empty();
 }
 
 std::vector<std::string> Content::ListJson(const std::string& folder) const {
     std::vector<std::string> names;
-    fs::path dir = fs::path(root_) / folder;
-    if (!fs::is_directory(dir)) return names;
-    for (auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        std::string rel = fs::relative(e.path(), dir).replace_extension().generic_string();
-        names.push_back(rel);
+    for (auto& root : roots_) {
+        fs::path dir = fs::path(root) / folder;
+        if (!fs::is_directory(dir)) continue;
+        for (auto& e : fs::recursive_directory_iterator(dir)) {
+            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+            names.push_back(fs::relative(e.path(), dir).replace_extension().generic_string());
+        }
     }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
@@ -117,12 +135,12 @@ void Content::LoadNames() {
             continue;
         }
         if (!j->contains("sprites") || !(*j)["sprites"].is_object()) {
-            problems_.push_back("content/sprites/" + file + ".json: sprites: expected an object of sprite recipes");
+            problems_.push_back(Shown("sprites/" + file + ".json") + ": sprites: expected an object of sprite recipes");
             continue;
         }
         for (auto& [name, recipe] : (*j)["sprites"].items()) sprites_.insert(name);
     }
-    if (fs::exists(fs::path(root_) / "sounds.json")) {
+    if (!Find("sounds.json").empty()) {
         std::string error;
         auto j = ReadFile("sounds.json", error);
         if (!j) problems_.push_back(error);

@@ -9,17 +9,27 @@
 
 namespace platform {
 
-// The content folder: scenes, templates, tuning tables, settings and the name lists
-// of sprites and sounds. Files are read once and kept.
+// The content folders: scenes, templates, tuning tables, settings and the name lists
+// of sprites and sounds. The game's folder comes first; further folders (the tests'
+// fixtures) add files, and where two folders hold the same file the earlier one wins.
+// Files are read once and kept.
 class Content {
 public:
     explicit Content(std::string root);
+    explicit Content(std::vector<std::string> roots);
 
-    const std::string& Root() const { return root_; }
+    // The game's own folder.
+    const std::string& Root() const { return roots_.front(); }
+    const std::vector<std::string>& Roots() const { return roots_; }
+    // The folder that holds a file (the first one that does); empty when none does.
+    std::string Find(const std::string& relative) const;
+    // The file's name as problems report it: "content/scenes/x.json" in the game's
+    // folder, the folder as given for the others.
+    std::string Shown(const std::string& relative) const;
     // content/settings.json; an empty object when missing or unreadable (see Problems()).
     const Json& Settings();
 
-    // Reads a JSON file below the root; nullopt with a message naming the file when it fails.
+    // Reads a JSON file of the folders; nullopt with a message naming the file when it fails.
     std::optional<Json> ReadFile(const std::string& relative, std::string& error) const;
 
     bool HasScene(const std::string& name) const;
@@ -45,7 +55,7 @@ private:
     std::vector<std::string> ListJson(const std::string& folder) const;
     void LoadNames();
 
-    std::string root_;
+    std::vector<std::string> roots_;
     std::optional<Json> settings_;
     std::map<std::string, Json> templates_;
     std::map<std::string, Json> tuning_;

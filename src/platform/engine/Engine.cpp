@@ -336,7 +336,7 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
     std::string stamp;
     {
         std::error_code ec;
-        std::filesystem::path file = std::filesystem::path(content_.Root()) / relative;
+        std::filesystem::path file = std::filesystem::path(content_.Find(relative)) / relative;
         auto when = std::filesystem::last_write_time(file, ec);
         auto size = ec ? 0 : std::filesystem::file_size(file, ec);
         if (!ec) stamp = std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
@@ -368,7 +368,7 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
     sceneName_ = name;
     Log("scene-load " + name);
     SceneBuilder builder(*this);
-    builder.BuildScene(*keep, "content/scenes/" + name + ".json");
+    builder.BuildScene(*keep, content_.Shown(relative));
     builder.Finish();
     for (auto& e : builder.Errors()) {
         ReportFault(e);

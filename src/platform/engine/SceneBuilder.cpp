@@ -93,7 +93,7 @@ Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, con
         return nullptr;
     }
     Json copy = *data;  // the cache may grow while this copy is built
-    Object* o = BuildEntry(copy, parent, "content/templates/" + name + ".json: root", nullptr, 1);
+    Object* o = BuildEntry(copy, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, 1);
     if (o && !parent) roots_.push_back(o);
     return o;
 }
@@ -125,7 +125,7 @@ Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::strin
             return nullptr;
         }
         Json copy = *data;
-        o = BuildEntry(copy, parent, "content/templates/" + name + ".json: root", nullptr, depth + 1);
+        o = BuildEntry(copy, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, depth + 1);
         if (!o) return nullptr;
         // The placement's own keys override the template's, seen from the copy.
         ApplyEntry(*o, e, where, o, depth, true);

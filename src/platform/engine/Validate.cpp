@@ -7,14 +7,18 @@
 namespace platform {
 
 std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std::string& contentRoot) {
-    Content content(contentRoot);
+    return ValidateContent(registry, std::vector<std::string>{contentRoot});
+}
+
+std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std::vector<std::string>& contentRoots) {
+    Content content(contentRoots);
     content.Settings();
     content.SpriteNames();
     std::vector<std::string> problems = content.Problems();
     MemoryPrefs prefs;
     for (auto& name : content.SceneNames()) {
         Engine engine(registry, content, prefs);
-        std::string file = "content/scenes/" + name + ".json";
+        std::string file = content.Shown("scenes/" + name + ".json");
         std::string error;
         auto data = content.ReadFile("scenes/" + name + ".json", error);
         if (!data) {
@@ -31,7 +35,7 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
         SceneBuilder builder(engine);
         // On its own a template cannot find the scene objects it names.
         builder.SetLenientReferences(true);
-        builder.BuildTemplate(name, nullptr, "content/templates/" + name + ".json");
+        builder.BuildTemplate(name, nullptr, content.Shown("templates/" + name + ".json"));
         builder.Finish();
         problems.insert(problems.end(), builder.Errors().begin(), builder.Errors().end());
     }

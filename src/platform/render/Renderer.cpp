@@ -112,15 +112,17 @@ const std::vector<std::string>& Renderer::SceneSprites(const std::string& scene)
         // Templates, tables, clips, tiles, videos and settings may show up in any scene.
         sharedRead_ = true;
         std::set<std::string> shared;
-        std::error_code ec;
-        const fs::path root(content.Root());
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-            std::string relative = fs::relative(it->path(), root, ec).generic_string();
-            if (relative.rfind("scenes/", 0) == 0 || relative.rfind("sprites/", 0) == 0) continue;
-            std::string error;
-            if (auto j = content.ReadFile(relative, error)) GatherSprites(*j, sprites_, shared);
+        for (auto& folder : content.Roots()) {
+            std::error_code ec;
+            const fs::path root(folder);
+            for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+                std::string relative = fs::relative(it->path(), root, ec).generic_string();
+                if (relative.rfind("scenes/", 0) == 0 || relative.rfind("sprites/", 0) == 0) continue;
+                std::string error;
+                if (auto j = content.ReadFile(relative, error)) GatherSprites(*j, sprites_, shared);
+            }
         }
         sharedSprites_.assign(shared.begin(), shared.end());
     }

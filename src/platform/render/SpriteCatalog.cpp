@@ -14,20 +14,25 @@ namespace fs = std::filesystem;
 namespace platform {
 
 SpriteCatalog::SpriteCatalog(const Content& content) {
-    fs::path dir = fs::path(content.Root()) / "sprites";
-    if (!fs::is_directory(dir)) return;
-    std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (auto& file : files) {
-        std::string shown = "content/sprites/" + fs::relative(file, dir).generic_string();
-        std::string error;
-        std::string rel = fs::relative(file, fs::path(content.Root())).generic_string();
-        auto j = content.ReadFile(rel, error);
-        // Unreadable files and a missing "sprites" object are the content check's to report.
-        if (!j || !j->is_object() || !j->contains("sprites") || !(*j)["sprites"].is_object()) continue;
-        AddRecipes(*j, shown);
+    // Every folder's recipes, each file once: the earlier folder's copy wins.
+    std::vector<std::string> seen;
+    for (auto& root : content.Roots()) {
+        fs::path dir = fs::path(root) / "sprites";
+        if (!fs::is_directory(dir)) continue;
+        std::vector<fs::path> files;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (auto& file : files) {
+            std::string rel = fs::relative(file, fs::path(root)).generic_string();
+            if (std::find(seen.begin(), seen.end(), rel) != seen.end()) continue;
+            seen.push_back(rel);
+            std::string error;
+            auto j = content.ReadFile(rel, error);
+            // Unreadable files and a missing "sprites" object are the content check's to report.
+            if (!j || !j->is_object() || !j->contains("sprites") || !(*j)["sprites"].is_object()) continue;
+            AddRecipes(*j, content.Shown(rel));
+        }
     }
 }
 

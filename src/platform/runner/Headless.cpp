@@ -3,7 +3,11 @@
 namespace platform {
 
 Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> p, uint32_t seed)
-    : content(contentRoot), prefs(std::move(p)) {
+    : Headless(registry, std::vector<std::string>{contentRoot}, std::move(p), seed) {}
+
+Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
+                   uint32_t seed)
+    : content(std::move(contentRoots)), prefs(std::move(p)) {
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     system = std::make_unique<FixedSystem>(*engine);
     engine->Provide<SystemServices>(system.get());

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads/LocalAds.h"
 #include "platform/anim/AnimationLibrary.h"
@@ -21,6 +22,9 @@ namespace platform {
 // device, scripted input and the engine, wired together.
 struct Headless {
     Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> prefs, uint32_t seed);
+    // Several content folders read as one, the game's first.
+    Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> prefs,
+             uint32_t seed);
     ~Headless();
 
     Content content;

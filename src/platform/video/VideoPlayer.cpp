@@ -24,7 +24,7 @@ std::shared_ptr<const VideoClip> ReadVideo(Content& content, const std::string& 
         return nullptr;
     }
     std::vector<std::string> errors;
-    auto parsed = VideoClip::Parse(*data, "content/" + file, errors);
+    auto parsed = VideoClip::Parse(*data, content.Shown(file), errors);
     if (!parsed) {
         error = errors.front();
         for (size_t i = 1; i < errors.size(); ++i) error += "; " + errors[i];
