@@ -103,6 +103,9 @@ TEST_P(RunnerScriptErrors, StopWithStatus2AndTheLine) {
     EXPECT_EQ(Run(std::string("load s\n# a comment\n") + GetParam().script + "\nframes 1\n"), 2);
     EXPECT_EQ(err.str().rfind("line 3: ", 0), 0u) << err.str();
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+    // Said once, and a failing query prints no half line.
+    EXPECT_EQ(err.str().find("line ", 1), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +119,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptErrorCase{"call A Probe Nope", "no operation \"Nope\""},
                       ScriptErrorCase{"call A Probe Add 1", "Add takes 2 argument(s), given 1"},
                       ScriptErrorCase{"random next 1 6 7", "random value 7 is outside 1..6"},
-                      ScriptErrorCase{"frames many", "expected a number, found \"many\""},
+                      ScriptErrorCase{"frames many", "expected a whole number, found \"many\""},
+                      ScriptErrorCase{"expect", "expect takes LINE == VALUE"},
+                      ScriptErrorCase{"stop-if", "stop-if takes LINE == VALUE or LINE != VALUE"},
+                      ScriptErrorCase{"expect ", "expect takes LINE == VALUE"},
+                      ScriptErrorCase{"frames 1e12", "expected a whole number, found \"1e12\""},
+                      ScriptErrorCase{"frames 99999999999999999999999", "is outside"},
+                      ScriptErrorCase{"frames -1", "the number -1 is outside"},
+                      ScriptErrorCase{"seconds nan", "expected a number, found \"nan\""},
+                      ScriptErrorCase{"seconds inf", "expected a number, found \"inf\""},
+                      ScriptErrorCase{"seconds 1e400", "the number 1e400 is outside"},
+                      ScriptErrorCase{"seconds 0x10", "expected a number"},
+                      ScriptErrorCase{"axis Vertical 1e39", "is outside"},
+                      ScriptErrorCase{"random next 1 99999999999 2", "is outside"},
+                      ScriptErrorCase{"pref set coin 2147483648", "is outside"},
+                      ScriptErrorCase{"key tap Spacebar", "unknown key \"Spacebar\""},
+                      ScriptErrorCase{"key down F13", "unknown key \"F13\""},
+                      ScriptErrorCase{"key up", "key: missing argument 2"},
+                      ScriptErrorCase{"get A Probe health[99999999999]", "bad index"},
+                      ScriptErrorCase{"pref get", "missing argument 2"},
                       ScriptErrorCase{"load nowhere", "scene \"nowhere\" does not exist"},
                       ScriptErrorCase{"expect get A Probe count", "expect needs LINE == VALUE"},
                       ScriptErrorCase{"clock yesterday", "clock takes a local time"}));

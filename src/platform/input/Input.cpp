@@ -4,6 +4,21 @@
 
 namespace platform {
 
+bool IsKeyName(const std::string& name) {
+    static const std::set<std::string> named = {"Space",     "Escape",   "Up",        "Down",       "Left",
+                                                "Right",     "Return",   "Backspace", "Tab",        "Delete",
+                                                "LeftShift", "RightShift", "LeftControl", "RightControl"};
+    if (named.count(name)) return true;
+    if (name.size() == 1) return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        const std::string n = name.substr(1);
+        if (n.find_first_not_of("0123456789") != std::string::npos || n[0] == '0') return false;
+        const int f = std::stoi(n);
+        return f >= 1 && f <= 12;
+    }
+    return false;
+}
+
 float Input::GetAxis(const std::string& name) const {
     auto it = axes_.find(name);
     float v = it == axes_.end() ? 0.0f : it->second;

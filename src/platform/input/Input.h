@@ -14,6 +14,9 @@ namespace platform {
 // "Horizontal"), gamepad buttons and stick, pointer actions (mouse and fingers) and
 // typed text. Backends (SDL, the runner) feed events; they take effect at the start of
 // the next frame, so "went down" lasts exactly one frame.
+// True for a name the keyboard backend can produce (the runner refuses any other).
+bool IsKeyName(const std::string& name);
+
 class Input : public System {
 public:
     // A pointer action in the output's terms: x and y from 0 to 1, y down.

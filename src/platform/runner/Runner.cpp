@@ -1,6 +1,9 @@
 #include "platform/runner/Runner.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -100,10 +103,47 @@ std::string ScriptLine::Rest(size_t i) const {
 }
 
 const std::string& ScriptLine::Word(size_t i) const {
-    if (i >= words.size())
-        throw ScriptError("line " + std::to_string(number) + ": " + (words.empty() ? "" : words[0]) +
-                          ": missing argument " + std::to_string(i));
+    if (i >= words.size()) Error((words.empty() ? "" : words[0]) + ": missing argument " + std::to_string(i));
     return words[i];
+}
+
+void ScriptLine::Error(const std::string& message) const {
+    throw ScriptError("line " + std::to_string(number) + ": " + message);
+}
+
+void ScriptLine::Need(size_t count, const std::string& usage) const {
+    if (words.size() < count) Error(words[0] + " takes " + usage);
+}
+
+double ScriptLine::Real(size_t i, double lo, double hi) const {
+    const std::string& w = Word(i);
+    // strtod reads "nan", "inf" and hexadecimal floats too; all three are refused below or here.
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(w.c_str(), &end);
+    const bool whole = !w.empty() && end == w.c_str() + w.size();
+    if (!whole || w.find_first_of("xXnN") != std::string::npos) Error("expected a number, found \"" + w + "\"");
+    if (errno == ERANGE || !std::isfinite(v) || v < lo || v > hi)
+        Error("the number " + w + " is outside " + FormatReal(static_cast<float>(lo)) + ".." +
+              FormatReal(static_cast<float>(hi)));
+    return v;
+}
+
+long long ScriptLine::Integer(size_t i, long long lo, long long hi) const {
+    const std::string& w = Word(i);
+    long long v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec == std::errc() && end != w.data() + w.size()) Error("expected a whole number, found \"" + w + "\"");
+    if (ec == std::errc::invalid_argument) Error("expected a whole number, found \"" + w + "\"");
+    if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+        Error("the number " + w + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    return v;
+}
+
+const std::string& ScriptLine::Key(size_t i) const {
+    const std::string& w = Word(i);
+    if (!IsKeyName(w)) Error("unknown key \"" + w + "\"");
+    return w;
 }
 
 std::optional<ScriptLine> ParseScriptLine(const std::string& rawLine, int number) {
@@ -189,30 +229,19 @@ Object& Runner::ResolveObject(const std::string& name) const {
 Runner::Outcome Runner::Execute(const ScriptLine& line) {
     const std::string& cmd = line.words[0];
     std::string at = "line " + std::to_string(line.number) + ": ";
-    auto number = [&](size_t i) {
-        std::string w = line.Word(i);
-        try {
-            size_t used = 0;
-            double v = std::stod(w, &used);
-            if (used != w.size()) throw std::invalid_argument(w);
-            return v;
-        } catch (const std::exception&) {
-            throw ScriptError(at + "expected a number, found \"" + w + "\"");
-        }
-    };
+    // A script runs at most a day of game time per command, which no test comes near.
+    constexpr long long kMostFrames = 24LL * 3600 * 50;
     try {
         if (cmd == "load") {
-            for (auto& p : engine_.LoadSceneNow(line.Word(1))) err_ << at << p << "\n";
-            CollectEvents();
-            if (engine_.SceneName() != line.Word(1)) throw ScriptError(at + "scene \"" + line.Word(1) + "\" does not exist");
+            LoadScene(line, line.Word(1));
         } else if (cmd == "frames") {
-            Frames(static_cast<int>(number(1)));
+            Frames(static_cast<int>(line.Integer(1, 0, kMostFrames)));
         } else if (cmd == "seconds") {
-            Frames(static_cast<int>(std::lround(number(1) / Engine::kStepSeconds)));
+            Frames(static_cast<int>(std::lround(line.Real(1, 0, kMostFrames * Engine::kStepSeconds) / Engine::kStepSeconds)));
         } else if (cmd == "key") {
             if (!input_) throw ScriptError(at + "no input in this run");
             const std::string& action = line.Word(1);
-            const std::string& key = line.Word(2);
+            const std::string& key = line.Key(2);
             if (action == "down") input_->PressKey(key);
             else if (action == "up") input_->ReleaseKey(key);
             else if (action == "tap") {
@@ -222,7 +251,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             } else throw ScriptError(at + "key takes down, up or tap, found \"" + action + "\"");
         } else if (cmd == "axis") {
             if (!input_) throw ScriptError(at + "no input in this run");
-            input_->SetAxis(line.Word(1), static_cast<float>(number(2)));
+            input_->SetAxis(line.Word(1), static_cast<float>(line.Real(2, -1, 1)));
         } else if (cmd == "call") {
             Call(line);
             CollectEvents();
@@ -235,12 +264,16 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
                 prefix.clear();
                 for (size_t i = 1; i < line.words.size(); ++i) prefix += (i > 1 ? "." : "") + line.words[i];
             }
-            out_ << prefix << " = " << Query(line) << "\n";
+            // The value first: a query that fails prints nothing.
+            const std::string value = Query(line);
+            out_ << prefix << " = " << value << "\n";
         } else if (cmd == "pref") {
             Pref(line);
         } else if (cmd == "random") {
             if (line.Word(1) != "next") throw ScriptError(at + "random takes next LO HI V");
-            int lo = static_cast<int>(number(2)), hi = static_cast<int>(number(3)), v = static_cast<int>(number(4));
+            const int lo = static_cast<int>(line.Integer(2, INT32_MIN, INT32_MAX));
+            const int hi = static_cast<int>(line.Integer(3, INT32_MIN, INT32_MAX));
+            const int v = static_cast<int>(line.Integer(4, INT32_MIN, INT32_MAX));
             if (v < std::min(lo, hi) || v > std::max(lo, hi))
                 throw ScriptError(at + "random value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
                                   std::to_string(hi));
@@ -261,6 +294,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             for (auto& e : events_) out_ << e << "\n";
             events_.clear();
         } else if (cmd == "expect" || cmd == "stop-if") {
+            line.Need(2, cmd == "expect" ? "LINE == VALUE" : "LINE == VALUE or LINE != VALUE");
             std::string text = line.raw.substr(line.starts[1]);
             bool approx = false, negate = false;
             size_t op = text.find(" == ");
@@ -302,9 +336,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             std::string first = engine_.GetContent().Settings().value("firstScene", std::string("placeholder"));
             std::string scene = line.words.size() > 1 ? line.Word(1) : first;
             engine_.Restart();
-            for (auto& p : engine_.LoadSceneNow(scene)) err_ << at << p << "\n";
-            CollectEvents();
-            if (engine_.SceneName() != scene) throw ScriptError(at + "scene \"" + scene + "\" does not exist");
+            LoadScene(line, scene);
         } else if (auto it = commands_.find(cmd); it != commands_.end()) {
             it->second(line);
             CollectEvents();
@@ -317,6 +349,19 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
         throw ScriptError(at + what);
     }
     return Outcome::Go;
+}
+
+void Runner::LoadScene(const ScriptLine& line, const std::string& scene) {
+    std::vector<std::string> problems = engine_.LoadSceneNow(scene);
+    CollectEvents();
+    // A scene that did not load is the script's error, said once; problems of one that
+    // did are printed and the script goes on.
+    if (engine_.SceneName() != scene) {
+        std::string why;
+        for (auto& p : problems) why += (why.empty() ? "" : "; ") + p;
+        line.Error(why.empty() ? "scene \"" + scene + "\" does not exist" : why);
+    }
+    for (auto& p : problems) err_ << "line " << line.number << ": " << p << "\n";
 }
 
 bool Runner::Compare(const std::string& actual, const std::string& expected, bool approximate) const {
@@ -497,15 +542,13 @@ void Runner::Pref(const ScriptLine& line) {
     const std::string& sub = line.Word(1);
     Prefs& p = engine_.GetPrefs();
     if (sub == "set") {
-        auto v = ParseValueText(line.Word(3));
-        if (!v || !v->is_number_integer() || v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
-            throw ScriptError("pref set takes a 32-bit integer, found \"" + line.Word(3) + "\"");
-        p.SetInt(line.Word(2), static_cast<int32_t>(v->get<long long>()));
+        p.SetInt(line.Word(2), static_cast<int32_t>(line.Integer(3, INT32_MIN, INT32_MAX)));
     } else if (sub == "settext") {
         line.Word(2);
         p.SetText(line.Word(2), line.words.size() > 3 ? line.Rest(3) : "");
     } else if (sub == "get" || sub == "gettext" || sub == "has") {
-        out_ << "pref " << (sub == "has" ? "has " : "") << line.Word(2) << " = " << Query(line) << "\n";
+        const std::string value = Query(line);
+        out_ << "pref " << (sub == "has" ? "has " : "") << line.Word(2) << " = " << value << "\n";
     } else if (sub == "clear") {
         p.DeleteAll();
     } else if (sub == "dump") {

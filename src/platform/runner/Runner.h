@@ -27,6 +27,13 @@ struct ScriptLine {
     std::vector<size_t> starts;         // where each word starts in raw
     std::string Rest(size_t i) const;   // raw text from word i, trimmed, quotes of a lone quoted word removed
     const std::string& Word(size_t i) const;  // a ScriptError when missing
+    // Checked arguments for every command, the ones added later included: a missing,
+    // non-finite or out-of-range argument is a ScriptError naming the line.
+    double Real(size_t i, double lo = -1e9, double hi = 1e9) const;
+    long long Integer(size_t i, long long lo, long long hi) const;
+    const std::string& Key(size_t i) const;  // a key name the keyboard can produce
+    void Need(size_t count, const std::string& usage) const;  // at least count words, command included
+    [[noreturn]] void Error(const std::string& message) const;
 };
 
 // The headless runner: reads a script of commands, drives the engine frame by frame
@@ -65,6 +72,7 @@ private:
     void Set(const ScriptLine& line);
     void Call(const ScriptLine& line);
     void Pref(const ScriptLine& line);
+    void LoadScene(const ScriptLine& line, const std::string& scene);
     bool Compare(const std::string& actual, const std::string& expected, bool approximate) const;
     void CollectEvents();
 

@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kScriptPointer = 0;  // scripts act as the mouse
 
-float Number(const ScriptLine& l, size_t i) {
-    const std::string& w = l.Word(i);
-    try {
-        size_t used = 0;
-        float v = std::stof(w, &used);
-        if (used == w.size()) return v;
-    } catch (const std::exception&) {
-    }
-    throw ScriptError("expected a number, found \"" + w + "\"");
-}
-
 Object& ShownControl(Runner& runner, const ScriptLine& l) {
     Object& o = runner.ResolveObject(l.Word(1));
     if (!o.ActiveInHierarchy()) throw ScriptError("\"" + l.Word(1) + "\" is not shown, so it cannot be pressed");
@@ -51,7 +40,7 @@ void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, c
     runner.AddCommand("stick", [r](const ScriptLine& l) {
         Joystick* j = FindJoystick(r->GetEngine());
         if (!j) throw ScriptError("the scene has no Joystick");
-        j->SetRaw({Number(l, 1), Number(l, 2)});
+        j->SetRaw({static_cast<float>(l.Real(1, -1, 1)), static_cast<float>(l.Real(2, -1, 1))});
     });
     runner.AddCommand("press", [r, u](const ScriptLine& l) { u->Press(ShownControl(*r, l), kScriptPointer); });
     runner.AddCommand("release", [r, u](const ScriptLine& l) {
@@ -78,8 +67,8 @@ void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, c
         Object& o = ShownControl(*r, l);
         auto* d = o.GetComponent<Dropdown>();
         if (!d) throw ScriptError("\"" + l.Word(1) + "\" has no Dropdown");
-        float n = Number(l, 2);
-        if (n != static_cast<float>(static_cast<int>(n)) || n < 0 || n >= static_cast<float>(d->options.Length()))
+        const long long n = l.Integer(2, INT32_MIN, INT32_MAX);
+        if (n < 0 || n >= d->options.Length())
             throw ScriptError("\"" + l.Word(1) + "\" has no entry " + l.Word(2) + " (" +
                               std::to_string(d->options.Length()) + " options)");
         d->Select(static_cast<int>(n));
@@ -88,7 +77,8 @@ void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, c
         std::filesystem::path file = l.Word(1);
         if (file.is_relative() && !screenshotDir.empty()) file = std::filesystem::path(screenshotDir) / file;
         glm::ivec2 size = Renderer::DefaultSize();
-        if (l.words.size() >= 4) size = {static_cast<int>(Number(l, 2)), static_cast<int>(Number(l, 3))};
+        // Larger pictures than any screen are refused rather than allocated.
+        if (l.words.size() >= 3) size = {static_cast<int>(l.Integer(2, 1, 8192)), static_cast<int>(l.Integer(3, 1, 8192))};
         try {
             draw->Screenshot(file.string(), size);
         } catch (const Fault& e) {
