@@ -1,6 +1,12 @@
 #include "shop/ShopComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "shop/BuyCoins.h"
+#include "shop/BuyRedCoins.h"
+#include "shop/BuyUpdate.h"
+#include "shop/NotSound.h"
+#include "shop/OpenHint.h"
+#include "shop/TabsShop.h"
 
 // One line per component class; the workshop's and the shop page's are kept in
 // separate blocks so that each grows on its own.
@@ -9,4 +15,10 @@ void RegisterShopComponents(platform::ComponentRegistry& registry) {
     (void)registry;
 
     // Shop page, tabs and wheel
+    registry.Register<BuyUpdate>();
+    registry.Register<OpenHint>();
+    registry.Register<TabsShop>();
+    registry.Register<BuyCoins>();
+    registry.Register<NotSound>();
+    registry.Register<BuyRedCoins>();
 }
