@@ -8,7 +8,7 @@
 #include "platform/ui/Label.h"
 #include "profile/ProfileKeys.h"
 #include "shop/ShopLook.h"
-#include "shop/ShopMath.h"
+#include "profile/Saturating.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void BuyCoins::OnPointerUp(const platform::PointerEvent&) {
         return;
     }
     arena::PlaySound(engine, "shopSound");
-    redCoin = shop::SaturatingSub(redCoin, price);
-    prefs.SetInt(profile::kCoin, shop::SaturatingAdd(prefs.GetInt(profile::kCoin), getCoin));
+    redCoin = profile::SaturatingSub(redCoin, price);
+    prefs.SetInt(profile::kCoin, profile::SaturatingAdd(prefs.GetInt(profile::kCoin), getCoin));
     prefs.SetInt(profile::kRedCoin, redCoin);
     shop::ShowSaved(engine, "CoinShop", profile::kCoin);
     shop::ShowSaved(engine, "RedCoinShop", profile::kRedCoin);

@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "profile/ProfileKeys.h"
 #include "shop/ShopLook.h"
-#include "shop/ShopMath.h"
+#include "profile/Saturating.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void BuyUpdate::View(const Row& row) {
         text.SetColor(coin < price ? shop::kRed : shop::kGreen);
     }
     if (!row.wording) TakeWordings();
-    row.hint->SetText(*row.wording + " " + std::to_string(shop::SaturatingMul(row.percentPerLevel, level)) + "%");
+    row.hint->SetText(*row.wording + " " + std::to_string(profile::SaturatingMul(row.percentPerLevel, level)) + "%");
     // Found shown or hidden: the shop page can open on another scroll, and the bar is
     // then already right when the upgrades scroll opens.
     platform::Object* bar = GetEngine().FindAny(row.progress);
@@ -119,7 +119,7 @@ void BuyUpdate::Buy(const Row& row) {
     if (coin >= price && row.text->GetText() != kMax) {
         arena::PlaySound(engine, "shopSound");
         row.level += 1;
-        coin = shop::SaturatingSub(coin, price);
+        coin = profile::SaturatingSub(coin, price);
         View(row);
         prefs.SetInt(row.key, row.level);
         shop::BalanceLabel(engine, "CoinShop").SetText(std::to_string(coin));

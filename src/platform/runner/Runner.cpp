@@ -328,6 +328,15 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
                 for (auto& e : events_) err_ << "\n    " << e;
                 err_ << "\n";
             }
+        } else if (cmd == "expect-no-event") {
+            CollectEvents();
+            std::string text = line.Rest(1);
+            for (auto& e : events_)
+                if (e.find(text) != std::string::npos) {
+                    failed_ = true;
+                    err_ << at << "expect-no-event failed: \"" << e << "\" holds \"" << text << "\"\n";
+                    break;
+                }
         } else if (cmd == "quit") {
             engine_.Quit();
             CollectEvents();
