@@ -134,3 +134,53 @@ TEST(SceneData, ASecondContentFolderAddsFilesAndTheGamesFolderWins) {
     EXPECT_NE(h.engine->FindAny("FromGame"), nullptr);
     EXPECT_EQ(h.engine->FindAny("FromFixtures"), nullptr);
 }
+
+TEST(SceneData, AGroupTemplatePlacesSeveralRootsInOrderWithOverridesByRootPath) {
+    TestContent content;
+    content.Write("templates/fighter.json", R"({"name": "Fighter", "components": [{"type": "Probe", "fields": {"count": 1}}],
+        "children": [{"name": "Hand", "components": [{"type": "Probe"}]}]})");
+    content.Write("templates/shared.json", R"({"comment": "two roots", "objects": [
+        {"template": "fighter", "name": "Hero"},
+        {"name": "Hud", "children": [{"name": "Banner", "components": [{"type": "Probe", "fields": {"target": "Hero"}}]}]}]})");
+    content.Write("scenes/s.json", R"({"objects": [
+        {"name": "First"},
+        {"template": "shared", "overrides": {"Hero": {"fields": {"Probe": {"count": 7}}},
+                                             "Hero/Hand": {"active": false},
+                                             "Hud/Banner": {"fields": {"Probe": {"label": "arena 3"}}}}},
+        {"name": "Last"}]})");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    EXPECT_TRUE(ValidateContent(registry, content.Root()).empty());
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    ASSERT_TRUE(game.engine->LoadSceneNow("s").empty());
+    std::vector<std::string> roots;
+    for (auto& r : game.engine->Roots()) roots.push_back(r->Name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"First", "Hero", "Hud", "Last"}));
+    Object* hero = game.engine->FindAny("Hero");
+    Object* banner = game.engine->FindAny("Hud/Banner");
+    ASSERT_TRUE(hero && banner);
+    EXPECT_EQ(hero->RequireComponent<Probe>().count, 7);
+    EXPECT_FALSE(hero->Child(0).ActiveSelf());
+    EXPECT_EQ(banner->RequireComponent<Probe>().label, "arena 3");
+    // A reference across the group's roots finds the other root.
+    EXPECT_EQ(banner->RequireComponent<Probe>().target.Get(), hero);
+}
+
+TEST(SceneData, GroupTemplatesReportMisuse) {
+    TestContent content;
+    content.Write("templates/shared.json", R"({"objects": [{"name": "A"}]})");
+    content.Write("scenes/s.json", R"({"objects": [
+        {"template": "shared", "position": [1, 2], "overrides": {"B": {}}},
+        {"name": "Holder", "children": [{"template": "shared"}]}]})");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    auto problems = ValidateContent(registry, content.Root());
+    auto has = [&](const std::string& text) {
+        return std::any_of(problems.begin(), problems.end(), [&](auto& p) { return p.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("objects[0].position: a group of objects takes only \"overrides\"")) << problems.size();
+    EXPECT_TRUE(has("objects[0].overrides.B: no object \"B\" in the group \"shared\""));
+    EXPECT_TRUE(has("objects[1].children[0].template: the template \"shared\" is a group of objects"));
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    EXPECT_THROW(game.engine->Create(TemplateRef{"shared"}, {}, {}), Fault);
+}

@@ -80,9 +80,82 @@ void SceneBuilder::BuildScene(const Json& scene, const std::string& file) {
         Error(file + ": objects", "expected an array of objects, found " + JsonKindName(objects));
         return;
     }
+    for (size_t i = 0; i < objects.size(); ++i) BuildRootEntry(objects[i], file + ": objects[" + std::to_string(i) + "]", 0);
+}
+
+bool SceneBuilder::IsGroup(const Json& data) { return data.is_object() && data.contains("objects"); }
+
+void SceneBuilder::BuildRootEntry(const Json& e, const std::string& where, int depth) {
+    if (e.is_object() && e.contains("template") && e["template"].is_string()) {
+        std::string name = e["template"].get<std::string>();
+        std::string error;
+        const Json* data = engine_.GetContent().Template(name, error);
+        if (data && IsGroup(*data)) {
+            if (depth >= kMaxTemplateDepth) {
+                Error(where + ".template", "templates nest too deep (a template placing itself?)");
+                return;
+            }
+            Json copy = *data;  // the cache may grow while this copy is built
+            PlaceGroup(name, copy, e, where, depth);
+            return;
+        }
+    }
+    if (Object* o = BuildEntry(e, nullptr, where, nullptr, depth)) roots_.push_back(o);
+}
+
+void SceneBuilder::PlaceGroup(const std::string& name, const Json& data, const Json& placement,
+                              const std::string& where, int depth) {
+    const std::string file = engine_.GetContent().Shown("templates/" + name + ".json");
+    for (auto& [key, v] : placement.items())
+        if (key != "template" && key != "overrides" && key != "comment")
+            Error(where + "." + key, "a group of objects takes only \"overrides\"");
+    for (auto& [key, v] : data.items())
+        if (key != "objects" && key != "comment") Error(file + ": " + key, "unknown key");
+    const Json& objects = data["objects"];
+    if (!objects.is_array()) {
+        Error(file + ": objects", "expected an array of objects, found " + JsonKindName(objects));
+        return;
+    }
+    const size_t first = roots_.size();
     for (size_t i = 0; i < objects.size(); ++i)
-        if (Object* o = BuildEntry(objects[i], nullptr, file + ": objects[" + std::to_string(i) + "]", nullptr, 0))
-            roots_.push_back(o);
+        BuildRootEntry(objects[i], file + ": objects[" + std::to_string(i) + "]", depth + 1);
+    if (!placement.contains("overrides")) return;
+    const Json& ov = placement["overrides"];
+    if (!ov.is_object()) {
+        Error(where + ".overrides", "expected an object of object paths, found " + JsonKindName(ov));
+        return;
+    }
+    // A path starts at one of the group's roots: "Canvas/PanelBanner/Title", "Enemy".
+    for (auto& [path, entry] : ov.items()) {
+        std::string at = where + ".overrides." + path;
+        auto slash = path.find('/');
+        std::string head = path.substr(0, slash);
+        Object* root = nullptr;
+        for (size_t i = first; i < roots_.size() && !root; ++i)
+            if (roots_[i]->Name() == head) root = roots_[i];
+        Object* target = root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+        if (!target) {
+            Error(at, "no object \"" + path + "\" in the group \"" + name + "\"");
+            continue;
+        }
+        if (!entry.is_object()) {
+            Error(at, "expected an object, found " + JsonKindName(entry));
+            continue;
+        }
+        if (entry.contains("template")) Error(at + ".template", "an override cannot place a template");
+        ApplyEntry(*target, entry, at, root, depth, true);
+    }
+}
+
+void SceneBuilder::BuildTemplateAlone(const std::string& name, const std::string& where) {
+    std::string error;
+    const Json* data = engine_.GetContent().Template(name, error);
+    if (data && IsGroup(*data)) {
+        Json copy = *data;
+        PlaceGroup(name, copy, Json{{"template", name}}, where, 0);
+        return;
+    }
+    BuildTemplate(name, nullptr, where);
 }
 
 Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, const std::string& where) {
@@ -90,6 +163,10 @@ Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, con
     const Json* data = engine_.GetContent().Template(name, error);
     if (!data) {
         Error(where, error);
+        return nullptr;
+    }
+    if (IsGroup(*data)) {
+        Error(where, "the template \"" + name + "\" is a group of objects: only a scene's object list places it");
         return nullptr;
     }
     Json copy = *data;  // the cache may grow while this copy is built
@@ -122,6 +199,10 @@ Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::strin
         const Json* data = engine_.GetContent().Template(name, error);
         if (!data) {
             Error(where + ".template", error);
+            return nullptr;
+        }
+        if (IsGroup(*data)) {
+            Error(where + ".template", "the template \"" + name + "\" is a group of objects: only a scene's object list places it");
             return nullptr;
         }
         Json copy = *data;

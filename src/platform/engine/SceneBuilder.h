@@ -19,8 +19,13 @@ public:
 
     // Every entry of a scene file's "objects" becomes a root object.
     void BuildScene(const Json& scene, const std::string& file);
-    // A copy of a template; nullptr when it cannot be built at all.
+    // A copy of a template; nullptr when it cannot be built at all (or when the template
+    // is a group, which only a scene's object list can place).
     Object* BuildTemplate(const std::string& name, Object* parent, const std::string& where);
+    // A template on its own, as the content check sees it: a group gives all its roots.
+    void BuildTemplateAlone(const std::string& name, const std::string& where);
+    // A group template holds several root objects ("objects") instead of one.
+    static bool IsGroup(const Json& templateData);
     // Resolves the references read so far, now that their targets exist.
     void Finish();
 
@@ -44,6 +49,10 @@ private:
     };
 
     Object* BuildEntry(const Json& e, Object* parent, const std::string& where, Object* scope, int depth);
+    // An entry of a list of root objects: an object, a template placement or a group.
+    void BuildRootEntry(const Json& e, const std::string& where, int depth);
+    void PlaceGroup(const std::string& name, const Json& data, const Json& placement, const std::string& where,
+                    int depth);
     void ApplyEntry(Object& o, const Json& e, const std::string& where, Object* scope, int depth, bool isOverride);
     void ApplyComponents(Object& o, const Json& list, const std::string& where);
     void ApplyFields(Object& o, const std::string& type, const Json& fields, const std::string& where);

@@ -35,7 +35,7 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
         SceneBuilder builder(engine);
         // On its own a template cannot find the scene objects it names.
         builder.SetLenientReferences(true);
-        builder.BuildTemplate(name, nullptr, content.Shown("templates/" + name + ".json"));
+        builder.BuildTemplateAlone(name, content.Shown("templates/" + name + ".json"));
         builder.Finish();
         problems.insert(problems.end(), builder.Errors().begin(), builder.Errors().end());
     }
