@@ -27,6 +27,7 @@
 #include "platform/system/SystemServices.h"
 #include "platform/ui/UiRunnerCommands.h"
 #include "platform/ui/UiSystem.h"
+#include "profile/ProfileKeys.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
     else prefs = OpenProfile(profile);
     platform::Headless game(registry, content, std::move(prefs), seed);
+    game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
     platform::Runner runner(*game.engine, std::cout, std::cerr);
     runner.SetFixedSystem(game.system.get());
     runner.SetInput(&game.input);
@@ -86,6 +88,8 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     engine.Provide<platform::SystemServices>(&system);
     engine.Provide<platform::Input>(&input);
     engine.AddSystem(&input);
+    input.Attach(engine);
+    input.UseProfile(*prefs, profile::kBindKeys, profile::kBindPad);
     platform::PhysicsWorld physics(engine);  // provides itself and joins the systems
     // Achievements and best scores are kept beside the profile.
     std::string servicesFile = (std::filesystem::path(profilePath).parent_path() / "services.json").string();

@@ -141,8 +141,8 @@ void PlayerController::OnFixedStep() {
     platform::Engine& engine = GetEngine();
     platform::Input& input = engine.Service<platform::Input>();
 
-    // The dash key works whether or not a dash was bought.
-    if (input.GetKeyDown("B")) Jerk();
+    // The dash key (B unless the player rebound it) works whether or not a dash was bought.
+    if (input.ActionDown("Dash")) Jerk();
 
     float h = joystick->Horizontal();
     if (h == 0.0f && !death) {

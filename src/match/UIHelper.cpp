@@ -66,12 +66,26 @@ void UIHelper::OnStart() {
 }
 
 void UIHelper::OnFixedStep() {
-    // While paused no step runs, so Escape only pauses; the resume control resumes.
-    if (pause || GetEngine().Service<platform::Input>().GetKeyDown("Escape")) OnPause();
+    // The pause action (Escape, P, Start) pauses here. While paused no step runs, so the
+    // same action resumes from OnFrame.
+    if (pause || GetEngine().Service<platform::Input>().ActionDown("Pause")) OnPause();
     else OffPause();
 }
 
+void UIHelper::OnFrame() {
+    platform::Engine& engine = GetEngine();
+    platform::Input& input = engine.Service<platform::Input>();
+    if (!pause) {
+        // A fight left behind another window or minimised waits for the player.
+        if (input.WentToBackground() && !settled) OnPause();
+        return;
+    }
+    // Not the press that paused in this frame's step.
+    if (pausedInFrame != engine.FrameCount() && input.ActionDown("Pause")) OffPause();
+}
+
 void UIHelper::OnPause() {
+    if (!pause) pausedInFrame = GetEngine().FrameCount();
     pause = true;
     GetEngine().SetTimeScale(0);
     PanelPause->SetActive(true);

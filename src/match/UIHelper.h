@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Schema.h"
@@ -33,12 +35,15 @@ private:
     int level = 0;
     // Set by the first Win or Lose: a fight has one outcome.
     bool settled = false;
+    // The frame in which the game paused: its own press does not resume it.
+    uint64_t pausedInFrame = 0;
 
 public:
     static void Describe(platform::Schema<UIHelper>& s);
 
     void OnStart() override;
     void OnFixedStep() override;
+    void OnFrame() override;
 
     void OnPause();
     void OffPause();

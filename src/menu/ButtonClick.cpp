@@ -164,7 +164,7 @@ void ButtonClick::WorkOutLevel() {
 void ButtonClick::OnFrame() {
     if (GetObject().Name() != "arena") return;
     platform::Engine& engine = GetEngine();
-    if (!engine.Service<platform::Input>().GetKeyDown("Escape")) return;
+    if (!engine.Service<platform::Input>().ActionDown("Back")) return;
     if (engine.FindByName("PanelSetting")) CloseSetting();
     if (engine.FindByName("PanelStatistics")) ClosePanelStatistics();
     if (engine.FindByName("PanelAdmin")) CloseAdmin();

@@ -19,7 +19,7 @@ void DescriptionPanel::OnStart() {
 }
 
 void DescriptionPanel::OnFixedStep() {
-    if (GetEngine().Service<platform::Input>().GetKeyDown("Escape") && panel) Off();
+    if (GetEngine().Service<platform::Input>().ActionDown("Back") && panel) Off();
 }
 
 void DescriptionPanel::OnPointerUp(const platform::PointerEvent&) {

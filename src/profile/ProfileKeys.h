@@ -32,6 +32,12 @@ inline constexpr const char* kLanguage = "Language";  // integer 0 English, 1 Ru
 inline constexpr const char* kSound = "Sound";        // text: "no" mutes, anything else is on
 inline constexpr const char* kMusic = "Music";        // text: same values as Sound
 
+// The player's own controls: prefix + action name ("BindKeys.Attack"), a text of key or
+// gamepad button names separated by blanks; absent or empty means the defaults of the
+// settings.
+inline constexpr const char* kBindKeys = "BindKeys.";
+inline constexpr const char* kBindPad = "BindPad.";
+
 // Run records.
 inline constexpr const char* kStart = "Start";          // integer: 1 once the first loading screen filled
 inline constexpr const char* kKing = "king";            // integer; presence-tested: the strongest enemy was beaten

@@ -52,7 +52,13 @@ protected:
         RegisterRenderComponents(registry);
         RegisterUiComponents(registry);
         registry.Register<TapLog>();
-        content.Write("settings.json", R"({"layers": ["Default"], "gamepad": {"a": "A", "start": "Nothing"}})");
+        content.Write("settings.json", R"({"layers": ["Default"], "input": {
+            "groups": [{"name": "arena", "actions": [
+                {"name": "RunLeft", "keys": ["Left", "A"]}, {"name": "RunRight", "keys": ["Right", "D"]},
+                {"name": "Jump", "keys": ["Up", "W"], "pad": ["DpadUp"]},
+                {"name": "Press", "keys": ["J"], "pad": ["A"], "control": "A"},
+                {"name": "Missing", "pad": ["Start"], "control": "Nothing"}]}],
+            "axes": {"Horizontal": {"negative": "RunLeft", "positive": "RunRight"}, "Vertical": {"positive": "Jump"}}}})");
     }
 
     void Scene(const std::string& children) {
@@ -216,15 +222,21 @@ TEST_F(UiTest, KeysAndAGamepadStickDriveTheJoystickToo) {
     EXPECT_NEAR(j.Vertical(), -0.8f, 1e-5f);
 }
 
-TEST_F(UiTest, GamepadButtonsPressTheControlsNamedInTheSettings) {
+TEST_F(UiTest, BoundKeysAndButtonsPressTheControlsTheirActionsName) {
     Scene(Button("A", {0, 300}));
-    game->input.PressButton("a");
-    game->input.PressButton("start");  // names a control the scene lacks: nothing happens
+    game->input.PressButton("A");
+    game->input.PressButton("Start");  // names a control the scene lacks: nothing happens
     Frames(1);
     EXPECT_EQ(Log("A"), (Lines{"onDown", "down 1000"}));
-    game->input.ReleaseButton("a");
+    game->input.ReleaseButton("A");
     Frames(1);
     EXPECT_EQ(Log("A"), (Lines{"onDown", "down 1000", "up 1000", "onUp", "onClick"}));
+    // A key pressed and let go within one frame is a whole tap.
+    game->input.PressKey("J");
+    game->input.ReleaseKey("J");
+    Frames(1);
+    EXPECT_EQ(Log("A").size(), 10u);
+    EXPECT_EQ(Log("A").back(), "onClick");
 }
 
 TEST_F(UiTest, ADropdownOpensOnATapAndATapOnAnEntrySelectsIt) {

@@ -117,6 +117,8 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     uint64_t FrameCount() const { return frameCount_; }
+    // True while components' fixed steps run (input queries then see what was latched for the step).
+    bool InFixedStep() const { return inFixedStep_; }
 
     // One frame of the given real duration (headless: exactly one fixed step).
     void Frame(double realDeltaTime);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneBuilder.h"
+#include "platform/input/InputBindings.h"
 #include "platform/prefs/MemoryPrefs.h"
 
 namespace platform {
@@ -15,6 +16,7 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
     content.Settings();
     content.SpriteNames();
     std::vector<std::string> problems = content.Problems();
+    for (auto& p : InputBindings().Load(content.Settings())) problems.push_back("content/settings.json: " + p);
     MemoryPrefs prefs;
     for (auto& name : content.SceneNames()) {
         Engine engine(registry, content, prefs);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
+
 namespace platform {
 
 bool IsKeyName(const std::string& name) {
@@ -19,42 +21,182 @@ bool IsKeyName(const std::string& name) {
     return false;
 }
 
+void Input::Attach(Engine& engine) {
+    engine_ = &engine;
+    bindings_.Load(engine.GetContent().Settings());
+}
+
+void Input::UseProfile(Prefs& prefs, const std::string& keysPrefix, const std::string& padPrefix) {
+    bindings_.UseProfile(&prefs, keysPrefix, padPrefix);
+}
+
+bool Input::InStep() const { return engine_ && engine_->InFixedStep(); }
+
+bool Input::ActionDown(const std::string& action) const {
+    const InputBindings::Action* a = bindings_.Find(action);
+    if (!a) return false;
+    bool step = InStep();
+    for (auto& k : a->keys)
+        if (keys_.Down(k, step)) return true;
+    for (auto& b : a->pad)
+        if (buttons_.Down(b, step)) return true;
+    return false;
+}
+
+bool Input::Action(const std::string& action) const {
+    const InputBindings::Action* a = bindings_.Find(action);
+    if (!a) return false;
+    bool step = InStep();
+    for (auto& k : a->keys)
+        if (keys_.Held(k, step)) return true;
+    for (auto& b : a->pad)
+        if (buttons_.Held(b, step)) return true;
+    return false;
+}
+
+bool Input::ActionUp(const std::string& action) const {
+    const InputBindings::Action* a = bindings_.Find(action);
+    if (!a) return false;
+    bool step = InStep(), up = false;
+    for (auto& k : a->keys) {
+        if (keys_.held.count(k)) return false;
+        up = up || keys_.Up(k, step);
+    }
+    for (auto& b : a->pad) {
+        if (buttons_.held.count(b)) return false;
+        up = up || buttons_.Up(b, step);
+    }
+    return up;
+}
+
+float Input::BoundAxis(const std::string& name) const {
+    for (auto& axis : bindings_.Axes())
+        if (axis.name == name)
+            return (Action(axis.positive) ? 1.0f : 0.0f) - (Action(axis.negative) ? 1.0f : 0.0f);
+    return 0.0f;
+}
+
 float Input::GetAxis(const std::string& name) const {
     auto it = axes_.find(name);
     float v = it == axes_.end() ? 0.0f : it->second;
-    if (name == "Vertical") v += (Held("Up", "W") ? 1.0f : 0.0f) - (Held("Down", "S") ? 1.0f : 0.0f);
-    else if (name == "Horizontal") v += (Held("Right", "D") ? 1.0f : 0.0f) - (Held("Left", "A") ? 1.0f : 0.0f);
-    return std::clamp(v, -1.0f, 1.0f);
+    return std::clamp(v + BoundAxis(name), -1.0f, 1.0f);
 }
 
-glm::vec2 Input::KeyboardStick() const {
-    return {(Held("Right", "D") ? 1.0f : 0.0f) - (Held("Left", "A") ? 1.0f : 0.0f), Held("Up", "W") ? 1.0f : 0.0f};
-}
+glm::vec2 Input::BoundStick() const { return {BoundAxis("Horizontal"), std::max(0.0f, BoundAxis("Vertical"))}; }
 
-void Input::Apply(const std::vector<KeyEvent>& events, std::set<std::string>& held, std::set<std::string>& down,
-                  std::set<std::string>& up) {
+void Input::Switches::Apply() {
     down.clear();
     up.clear();
-    for (auto& e : events) {
+    for (auto& e : queued) {
         if (e.down) {
-            if (held.insert(e.key).second) down.insert(e.key);
-        } else if (held.erase(e.key)) {
-            up.insert(e.key);
+            // A second press within one frame counts again.
+            held.insert(e.name);
+            down.insert(e.name);
+            stepDown.insert(e.name);
+        } else if (held.erase(e.name)) {
+            up.insert(e.name);
+            stepUp.insert(e.name);
+        }
+    }
+    queued.clear();
+}
+
+void Input::UpdateStickButtons() {
+    const std::pair<const char*, float> directions[] = {
+        {"StickUp", stick_.y}, {"StickDown", -stick_.y}, {"StickLeft", -stick_.x}, {"StickRight", stick_.x}};
+    for (auto& [name, amount] : directions) {
+        bool held = stickHeld_.count(name) > 0;
+        if (!held && amount > kStickPress) {
+            stickHeld_.insert(name);
+            buttons_.queued.push_back({name, true});
+        } else if (held && amount < kStickRelease) {
+            stickHeld_.erase(name);
+            buttons_.queued.push_back({name, false});
         }
     }
 }
 
+void Input::ApplyNotices() {
+    notices_.clear();
+    const bool wasBehind = InBackground();
+    for (auto& n : queuedNotices_) {
+        switch (n.notice) {
+            case Notice::PadConnected:
+                // The first pad steers; a second one plugged in meanwhile is not news.
+                if (padConnected_) continue;
+                padConnected_ = true;
+                padName_ = n.name;
+                break;
+            case Notice::PadDisconnected:
+                if (!padConnected_) continue;
+                padConnected_ = false;
+                padName_.clear();
+                // What the pad held is let go, as if every button came up.
+                for (auto& b : std::set<std::string>(buttons_.held)) buttons_.queued.push_back({b, false});
+                stick_ = glm::vec2(0.0f);
+                break;
+            case Notice::FocusLost:
+                if (!focused_) continue;
+                focused_ = false;
+                break;
+            case Notice::FocusGained:
+                if (focused_) continue;
+                focused_ = true;
+                break;
+            case Notice::Minimised:
+                if (minimised_) continue;
+                minimised_ = true;
+                break;
+            case Notice::Restored:
+                if (!minimised_) continue;
+                minimised_ = false;
+                break;
+        }
+        notices_.push_back(n.notice);
+    }
+    queuedNotices_.clear();
+    wentToBackground_ = !wasBehind && InBackground();
+}
+
 void Input::BeginFrame(double) {
-    Apply(queued_, held_, down_, up_);
-    queued_.clear();
-    Apply(queuedButtons_, buttonsHeld_, buttonsDown_, buttonsUp_);
-    queuedButtons_.clear();
+    bindings_.Refresh();
+    ApplyNotices();
+    UpdateStickButtons();
+    if (!queuedPointers_.empty()) {
+        for (auto& p : queuedPointers_)
+            if (p.kind == PointerAction::Kind::Down) lastDevice_ = Device::Pointer;
+    }
+    bool keyPressed = std::any_of(keys_.queued.begin(), keys_.queued.end(), [](const Event& e) { return e.down; });
+    bool buttonPressed =
+        std::any_of(buttons_.queued.begin(), buttons_.queued.end(), [](const Event& e) { return e.down; });
+    if (keyPressed) lastDevice_ = Device::Keyboard;
+    if (buttonPressed) lastDevice_ = Device::Gamepad;
+    keys_.Apply();
+    buttons_.Apply();
     pointers_.swap(queuedPointers_);
     queuedPointers_.clear();
     text_.swap(queuedText_);
     queuedText_.clear();
     edits_.swap(queuedEdits_);
     queuedEdits_.clear();
+    stepRan_ = false;
+    scaleAtBegin_ = engine_ ? engine_->TimeScale() : 1.0f;
+}
+
+void Input::FixedStep(float) {
+    // The step has seen what was handed on to it.
+    stepRan_ = true;
+    keys_.StepDone();
+    buttons_.StepDone();
+}
+
+void Input::EndFrame() {
+    // A frame of a paused game runs no step, and its presses were for the pause itself
+    // (resuming with Escape must not pause again at the next step).
+    if (!stepRan_ && scaleAtBegin_ == 0) {
+        keys_.StepDone();
+        buttons_.StepDone();
+    }
 }
 
 }  // namespace platform

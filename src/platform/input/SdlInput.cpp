@@ -50,12 +50,34 @@ const char* SdlInput::KeyName(int32_t k) {
 
 void SdlInput::UpdateStick(Input& input) {
     auto norm = [](int16_t v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); };
-    glm::vec2 v(norm(axisX_), -norm(axisY_));
-    if (dpad_[0]) v.y = 1;
-    if (dpad_[1]) v.y = -1;
-    if (dpad_[2]) v.x = -1;
-    if (dpad_[3]) v.x = 1;
-    input.SetGamepadStick(v);
+    input.SetGamepadStick({norm(axisX_), -norm(axisY_)});
+}
+
+const char* SdlInput::ButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "A";
+        case SDL_CONTROLLER_BUTTON_B: return "B";
+        case SDL_CONTROLLER_BUTTON_X: return "X";
+        case SDL_CONTROLLER_BUTTON_Y: return "Y";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+        case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
+        case SDL_CONTROLLER_BUTTON_START: return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LeftStick";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RightStick";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "DpadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "DpadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "DpadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "DpadRight";
+        default: return nullptr;
+    }
+}
+
+void SdlInput::Steer(int32_t id, Input& input) {
+    steering_ = id;
+    const char* name = SDL_GameControllerName(pads_[id]);
+    input.ConnectPad(name ? name : "");
 }
 
 void SdlInput::Handle(const SDL_Event& e, Input& input, int windowW, int windowH) {
@@ -124,8 +146,12 @@ void SdlInput::Handle(const SDL_Event& e, Input& input, int windowW, int windowH
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                if (pads_.count(id)) SDL_GameControllerClose(pad);  // already open
-                else pads_[id] = pad;
+                if (pads_.count(id)) {
+                    SDL_GameControllerClose(pad);  // already open
+                    break;
+                }
+                pads_[id] = pad;
+                if (steering_ < 0) Steer(id, input);
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -133,36 +159,39 @@ void SdlInput::Handle(const SDL_Event& e, Input& input, int windowW, int windowH
             if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
                 SDL_GameControllerClose(it->second);
                 pads_.erase(it);
+                if (e.cdevice.which != steering_) break;
+                steering_ = -1;
                 axisX_ = axisY_ = 0;
-                std::fill(std::begin(dpad_), std::end(dpad_), false);
                 UpdateStick(input);
+                input.DisconnectPad();
+                // Another pad still plugged in takes over.
+                if (!pads_.empty()) Steer(pads_.begin()->first, input);
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.which != steering_) break;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) axisX_ = e.caxis.value;
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) axisY_ = e.caxis.value;
             else break;
             UpdateStick(input);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
-            int dir = b == SDL_CONTROLLER_BUTTON_DPAD_UP     ? 0
-                      : b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? 1
-                      : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? 2
-                      : b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT ? 3
-                                                              : -1;
-            if (dir >= 0) {
-                dpad_[dir] = down;
-                UpdateStick(input);
-            }
-            if (const char* name = SDL_GameControllerGetStringForButton(b)) {
-                if (down) input.PressButton(name);
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.which != steering_) break;
+            if (const char* name = ButtonName(e.cbutton.button)) {
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) input.PressButton(name);
                 else input.ReleaseButton(name);
             }
             break;
-        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: input.WindowFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: input.WindowFocus(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED: input.WindowMinimised(true); break;
+                case SDL_WINDOWEVENT_RESTORED: input.WindowMinimised(false); break;
+                default: break;
+            }
+            break;
         default:
             break;
     }

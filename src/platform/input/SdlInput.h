@@ -10,8 +10,9 @@ namespace platform {
 class Input;
 
 // Turns SDL events into Input: keys by name, the mouse and every finger as pointers
-// (mouse events SDL makes up from touches are left out), typed text, and gamepads,
-// opened and closed as they are plugged in and out.
+// (mouse events SDL makes up from touches are left out), typed text, the window's focus
+// and gamepads, opened and closed as they are plugged in and out; the first one open
+// steers, and when it goes another one still plugged in takes over.
 class SdlInput {
 public:
     SdlInput() = default;
@@ -29,10 +30,12 @@ public:
 
 private:
     void UpdateStick(Input& input);
+    void Steer(int32_t id, Input& input);
+    static const char* ButtonName(int button);
     std::map<int32_t, _SDL_GameController*> pads_;  // by joystick instance id
     std::map<int64_t, int> fingers_;                 // SDL finger id -> pointer id
+    int32_t steering_ = -1;                          // the pad that steers; -1: none
     int16_t axisX_ = 0, axisY_ = 0;
-    bool dpad_[4] = {false, false, false, false};    // up, down, left, right
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     engine->Provide<SystemServices>(system.get());
     engine->Provide<Input>(&input);
     engine->AddSystem(&input);
+    input.Attach(*engine);
     // [install systems]
     sprites = std::make_unique<SpriteCatalog>(content);
     renderer = std::make_unique<Renderer>(*engine, *sprites);  // provides itself and joins the systems

@@ -1,5 +1,6 @@
 #include "platform/runner/Runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -249,6 +250,40 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
                 Frames(1);
                 input_->ReleaseKey(key);
             } else throw ScriptError(at + "key takes down, up or tap, found \"" + action + "\"");
+        } else if (cmd == "pad") {
+            if (!input_) throw ScriptError(at + "no input in this run");
+            const std::string& action = line.Word(1);
+            auto button = [&]() {
+                const std::string& b = line.Word(2);
+                const auto& known = InputBindings::PadButtons();
+                if (std::find(known.begin(), known.end(), b) == known.end() || b.rfind("Stick", 0) == 0)
+                    throw ScriptError(at + "no gamepad button \"" + b + "\"");
+                return b;
+            };
+            if (action == "down") input_->PressButton(button());
+            else if (action == "up") input_->ReleaseButton(button());
+            else if (action == "tap") {
+                std::string b = button();
+                input_->PressButton(b);
+                Frames(1);
+                input_->ReleaseButton(b);
+            } else if (action == "stick") {
+                input_->SetGamepadStick({static_cast<float>(line.Real(2, -1, 1)), static_cast<float>(line.Real(3, -1, 1))});
+            } else if (action == "connect") {
+                input_->ConnectPad(line.words.size() > 2 ? line.Rest(2) : "Gamepad");
+            } else if (action == "disconnect") {
+                input_->DisconnectPad();
+            } else {
+                throw ScriptError(at + "pad takes down, up, tap, stick, connect or disconnect, found \"" + action + "\"");
+            }
+        } else if (cmd == "window") {
+            if (!input_) throw ScriptError(at + "no input in this run");
+            std::string what = line.Rest(1);
+            if (what == "focus lost") input_->WindowFocus(false);
+            else if (what == "focus gained") input_->WindowFocus(true);
+            else if (what == "minimised") input_->WindowMinimised(true);
+            else if (what == "restored") input_->WindowMinimised(false);
+            else throw ScriptError(at + "window takes focus lost, focus gained, minimised or restored");
         } else if (cmd == "axis") {
             if (!input_) throw ScriptError(at + "no input in this run");
             input_->SetAxis(line.Word(1), static_cast<float>(line.Real(2, -1, 1)));

@@ -32,7 +32,7 @@ glm::vec2 Joystick::Value() const {
     glm::vec2 v = Shape(raw_, deadZone, snapX, snapY);
     if (useKeyboard)
         if (auto* in = GetEngine().Find<Input>()) {
-            v += in->KeyboardStick();
+            v += in->BoundStick();
             v += Shape(Limit(in->GamepadStick()), std::max(deadZone, 0.15f), snapX, snapY);
         }
     return glm::clamp(v, -1.0f, 1.0f);

@@ -90,14 +90,6 @@ UiSystem::UiSystem(Engine& engine, Input* input, Renderer* renderer)
     engine_.Provide<UiSystem>(this);
     engine_.AddSystem(this);
     if (renderer_) renderer_->SetOverlay(this);
-    const Json& s = engine_.GetContent().Settings();
-    if (s.contains("gamepad") && s["gamepad"].is_object())
-        for (auto& [button, control] : s["gamepad"].items())
-            if (control.is_string()) padControls_[button] = control.get<std::string>();
-    // Keyboard players press the same controls with keys ("keys": {"J": "btnAttack"}).
-    if (s.contains("keys") && s["keys"].is_object())
-        for (auto& [key, control] : s["keys"].items())
-            if (control.is_string()) keyControls_[key] = control.get<std::string>();
 }
 
 UiSystem::~UiSystem() {
@@ -129,6 +121,37 @@ int UiSystem::PadPointer(const std::string& button) {
 
 // ---- input ----
 
+// Actions with a control in the bindings press it as a tap would: down when the action
+// goes down, a completed tap once none of its inputs is held (in the same frame for a
+// quick tap). Keys do not while an input field takes the typing.
+void UiSystem::PressBoundControls() {
+    for (const auto& action : input_->Bindings().Actions()) {
+        if (action.control.empty()) continue;
+        const std::string id = "action:" + action.name;
+        bool down = false, held = false;
+        for (const auto& k : action.keys) {
+            if (focused_) break;
+            down = down || input_->KeysDown().count(k) > 0;
+            held = held || input_->KeyHeldNow(k);
+        }
+        for (const auto& b : action.pad) {
+            down = down || input_->ButtonsDown().count(b) > 0;
+            held = held || input_->ButtonHeldNow(b);
+        }
+        if (down && !padHeld_.count(id)) {
+            ObjectRef target = engine_.FindByName(action.control);
+            if (!target) continue;
+            padHeld_[id] = target;
+            Press(*target, PadPointer(id));
+        }
+        auto it = padHeld_.find(id);
+        if (it == padHeld_.end() || held) continue;
+        ObjectRef target = it->second;
+        padHeld_.erase(it);
+        if (target) Release(*target, PadPointer(id), true);
+    }
+}
+
 void UiSystem::BeginFrame(double) {
     if (Dropdown* d = open_.Get(); d && !d->IsActive()) open_ = {};
     if (InputField* f = focused_.Get(); f && !f->IsActive()) Focus(nullptr);
@@ -143,37 +166,7 @@ void UiSystem::BeginFrame(double) {
             case Input::PointerAction::Kind::Wheel: Wheel(s, a.wheel); break;
         }
     }
-    for (const auto& b : input_->ButtonsDown()) {
-        auto it = padControls_.find(b);
-        if (it == padControls_.end()) continue;
-        ObjectRef target = engine_.FindByName(it->second);
-        if (!target) continue;
-        padHeld_[b] = target;
-        Press(*target, PadPointer(b));
-    }
-    for (const auto& b : input_->ButtonsUp()) {
-        auto it = padHeld_.find(b);
-        if (it == padHeld_.end()) continue;
-        ObjectRef target = it->second;
-        padHeld_.erase(it);
-        if (target) Release(*target, PadPointer(b), true);
-    }
-    // Keys press their controls only while no input field takes the typing.
-    for (const auto& [key, control] : keyControls_) {
-        std::string id = "key:" + key;
-        if (input_->GetKeyDown(key) && !focused_) {
-            ObjectRef target = engine_.FindByName(control);
-            if (!target) continue;
-            padHeld_[id] = target;
-            Press(*target, PadPointer(id));
-        } else if (input_->GetKeyUp(key)) {
-            auto it = padHeld_.find(id);
-            if (it == padHeld_.end()) continue;
-            ObjectRef target = it->second;
-            padHeld_.erase(it);
-            if (target) Release(*target, PadPointer(id), true);
-        }
-    }
+    PressBoundControls();
     if (InputField* f = focused_.Get()) {
         Ref<InputField> keep(f);
         if (!input_->TypedText().empty()) f->Append(input_->TypedText());

@@ -23,8 +23,8 @@ class Painter;
 class Renderer;
 
 // The canvases' behaviour and drawing: routes every pointer (the mouse and each
-// finger) to the topmost shown control under it, presses named controls from gamepad
-// buttons, gives typed text to the focused input field, and paints the canvases over
+// finger) to the topmost shown control under it, presses the controls that bound
+// actions name (content/settings.json, "input"), gives typed text to the focused input field, and paints the canvases over
 // the world (an open drop-down's list last, on top of everything).
 class UiSystem : public System, public Overlay {
 public:
@@ -89,6 +89,7 @@ private:
     void PaintField(Painter& painter, InputField& field, const glm::mat3& m, const UiPlacement& p);
     void PaintPopup(Painter& painter, glm::ivec2 size);
     int PadPointer(const std::string& button);
+    void PressBoundControls();
 
     Engine& engine_;
     Input* input_;
@@ -96,8 +97,6 @@ private:
     std::map<int, Grab> grabs_;
     Ref<Dropdown> open_;
     Ref<InputField> focused_;
-    std::map<std::string, std::string> padControls_;  // gamepad button -> control name
-    std::map<std::string, std::string> keyControls_;  // keyboard key -> control name
     std::map<std::string, ObjectRef> padHeld_;
     std::map<std::string, int> padPointers_;
 };
