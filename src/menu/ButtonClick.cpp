@@ -170,8 +170,10 @@ void ButtonClick::OnFrame() {
     if (engine.FindByName("PanelAdmin")) CloseAdmin();
     // A panel closing above is still shown now (it hides later), so one press closes
     // one panel and raises nothing.
+    // The shop screen closes itself on the back key (a preview film first).
     const bool anyOpen = engine.FindByName("ExitPanel") || engine.FindByName("PanelSetting") ||
-                         engine.FindByName("PanelStatistics") || engine.FindByName("PanelAdmin");
+                         engine.FindByName("PanelStatistics") || engine.FindByName("PanelAdmin") ||
+                         engine.FindByName("ShopScreen");
     if (!anyOpen) {
         ExitPanel->SetActive(true);
         return;

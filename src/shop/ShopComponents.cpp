@@ -6,13 +6,16 @@
 #include "shop/BuyUpdate.h"
 #include "shop/NotSound.h"
 #include "shop/OpenHint.h"
+#include "shop/SettingPlayer.h"
+#include "shop/ShopWindow.h"
 #include "shop/TabsShop.h"
 
 // One line per component class; the workshop's and the shop page's are kept in
 // separate blocks so that each grows on its own.
 void RegisterShopComponents(platform::ComponentRegistry& registry) {
     // Workshop
-    (void)registry;
+    registry.Register<SettingPlayer>();
+    registry.Register<ShopWindow>();
 
     // Shop page, tabs and wheel
     registry.Register<BuyUpdate>();

@@ -62,6 +62,17 @@ const Json& Content::Settings() {
     return *settings_;
 }
 
+bool Content::DeveloperKeys() {
+    const Json& s = Settings();
+    auto it = s.find("developerKeys");
+    return it != s.end() && it->is_boolean() && it->get<bool>();
+}
+
+void Content::SetSetting(const std::string& key, Json value) {
+    Settings();
+    (*settings_)[key] = std::move(value);
+}
+
 bool Content::HasScene(const std::string& name) const {
     return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
            !Find("scenes/" + name + ".json").empty();

@@ -28,6 +28,10 @@ public:
     std::string Shown(const std::string& relative) const;
     // content/settings.json; an empty object when missing or unreadable (see Problems()).
     const Json& Settings();
+    // "developerKeys": the developer's shortcut keys (off unless the setting is true).
+    bool DeveloperKeys();
+    // Replaces one top-level setting for the rest of the run (the runner's `setting`).
+    void SetSetting(const std::string& key, Json value);
 
     // Reads a JSON file of the folders; nullopt with a message naming the file when it fails.
     std::optional<Json> ReadFile(const std::string& relative, std::string& error) const;

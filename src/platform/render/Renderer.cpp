@@ -78,17 +78,23 @@ Renderer::View Renderer::CameraView(glm::ivec2 size) const {
     return v;
 }
 
-void Renderer::CollectSprites() {
+void Renderer::CollectSprites(Object* tree) {
     items_.clear();
     int order = 0;
+    const std::vector<ObjectRef>* inside = overlay_ && !tree ? &overlay_->DrawnInside() : nullptr;
     std::function<void(Object&)> visit = [&](Object& o) {
         if (!o.ActiveSelf() || o.Destroyed()) return;
+        if (inside)
+            for (const ObjectRef& r : *inside)
+                if (r == &o) return;
         for (auto& c : o.Components())
             if (c->Enabled())
                 if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) items_.push_back({s, order++});
         for (auto& child : o.Children()) visit(*child);
     };
-    for (auto& r : engine_.Roots()) visit(*r);
+    if (tree) visit(*tree);
+    else
+        for (auto& r : engine_.Roots()) visit(*r);
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
 }
@@ -144,8 +150,19 @@ void Renderer::DrawScene(Painter& painter, glm::ivec2 size) {
     PrepareScene(painter);
     View view = CameraView(size);
     painter.Begin(size, view.background);
-    CollectSprites();
     lastDrawn_ = 0;
+    CollectSprites(nullptr);
+    DrawItems(painter, view, size);
+    if (overlay_)
+        overlay_->Paint(painter, size, [&](Object& tree) {
+            if (!tree.ActiveInHierarchy()) return;
+            CollectSprites(&tree);
+            DrawItems(painter, view, size);
+        });
+    painter.End();
+}
+
+void Renderer::DrawItems(Painter& painter, const View& view, glm::ivec2 size) {
     const glm::vec2 screen(size);
     for (const Item& item : items_) {
         SpriteRenderer& sr = *item.sprite;
@@ -170,8 +187,6 @@ void Renderer::DrawScene(Painter& painter, glm::ivec2 size) {
         painter.DrawSprite(sr.sprite.name, q, sr.color);
         ++lastDrawn_;
     }
-    if (overlay_) overlay_->Paint(painter, size);
-    painter.End();
 }
 
 void Renderer::Draw() {

@@ -18,6 +18,7 @@ class Engine;
 class FontCache;
 class OffscreenTarget;
 class Overlay;
+class Object;
 class Painter;
 class SpriteCatalog;
 class SpriteRenderer;
@@ -72,7 +73,10 @@ private:
         SpriteRenderer* sprite;
         int order;
     };
-    void CollectSprites();
+    // The shown sprites under the roots (or one tree), leaving out the trees the
+    // overlay draws itself, by sortingOrder then scene order.
+    void CollectSprites(Object* tree);
+    void DrawItems(Painter& painter, const View& view, glm::ivec2 size);
     // Draws the pictures the current scene (and every template and table) names, and lets
     // the others go, when the painter last prepared another scene.
     void PrepareScene(Painter& painter);

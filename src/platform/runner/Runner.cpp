@@ -304,6 +304,12 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             out_ << prefix << " = " << value << "\n";
         } else if (cmd == "pref") {
             Pref(line);
+        } else if (cmd == "setting") {
+            // One top-level setting of content/settings.json, as JSON, for the rest of the run.
+            Json value = Json::parse(line.Rest(2), nullptr, false);
+            if (line.words.size() < 3 || value.is_discarded())
+                throw ScriptError(at + "setting takes KEY and a JSON value");
+            engine_.GetContent().SetSetting(line.Word(1), std::move(value));
         } else if (cmd == "random") {
             if (line.Word(1) != "next") throw ScriptError(at + "random takes next LO HI V");
             const int lo = static_cast<int>(line.Integer(2, INT32_MIN, INT32_MAX));

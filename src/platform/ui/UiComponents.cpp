@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/WorldView.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<ScrollList>();
     registry.Register<Joystick>();
     registry.Register<DemoMover>();
+    registry.Register<WorldView>();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/render/SpriteCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/WorldView.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -528,7 +529,8 @@ void UiSystem::PaintPopup(Painter& painter, glm::ivec2 size) {
     }
 }
 
-void UiSystem::Paint(Painter& painter, glm::ivec2 size) {
+void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& world) {
+    drawnInside_.clear();
     for (Canvas* canvas : UiLayout::Canvases(engine_)) {
         glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(canvas->referenceResolution, size), size);
         std::vector<const Object*> clipOwners;
@@ -553,6 +555,9 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size) {
                     painter.DrawText(l->text, style, m, p.min, p.max);
                 } else if (auto* f = dynamic_cast<InputField*>(comp)) {
                     PaintField(painter, *f, m, p);
+                } else if (auto* w = dynamic_cast<WorldView*>(comp); w && w->target) {
+                    world(*w->target);
+                    drawnInside_.push_back(w->target);
                 }
             }
             if (auto* l = o.GetComponent<ScrollList>(); l && l->Enabled()) {

@@ -2,6 +2,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -39,7 +40,8 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     void BeginFrame(double realDeltaTime) override;
-    void Paint(Painter& painter, glm::ivec2 screenSize) override;
+    void Paint(Painter& painter, glm::ivec2 screenSize, const WorldPainter& world) override;
+    const std::vector<ObjectRef>& DrawnInside() const override { return drawnInside_; }
 
     glm::ivec2 ScreenSize() const;
 
@@ -67,6 +69,7 @@ public:
     int PopupEntryAt(glm::vec2 screen) const;
 
 private:
+    std::vector<ObjectRef> drawnInside_;  // WorldView targets of the last Paint
     struct Grab {
         ObjectRef control;
         glm::vec2 start{0.0f}, last{0.0f};

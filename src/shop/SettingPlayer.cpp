@@ -1,0 +1,450 @@
+#include "shop/SettingPlayer.h"
+
+#include <cstring>
+
+#include "fighters/Arena.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/system/SystemServices.h"
+#include "platform/system/TextForms.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIRect.h"
+#include "platform/video/VideoPlayer.h"
+#include "profile/ProfileKeys.h"
+
+namespace {
+
+constexpr platform::Color kYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
+constexpr platform::Color kGreen{0, 1, 0, 1};
+constexpr platform::Color kRed{1, 0, 0, 1};
+
+// Browsing keeps each index in its kind's range; going down from 0 lands on the wrap
+// target, which for skins and shields is one short of the top.
+int Next(int i, int top) { return i >= top ? 0 : i + 1; }
+int Previous(int i, int wrap) { return i <= 0 ? wrap : i - 1; }
+
+}  // namespace
+
+void SettingPlayer::Describe(platform::Schema<SettingPlayer>& s) {
+    s.Field("index", &SettingPlayer::index)
+        .Field("weaponIndex", &SettingPlayer::weaponIndex)
+        .Field("shieldIndex", &SettingPlayer::shieldIndex)
+        .Field("magicIndex", &SettingPlayer::magicIndex)
+        .Field("jerkIndex", &SettingPlayer::jerkIndex)
+        .Field("speed", &SettingPlayer::speed)
+        .Field("reboot", &SettingPlayer::reboot)
+        .Field("health", &SettingPlayer::health)
+        .Field("damage", &SettingPlayer::damage)
+        .Field("attackRange", &SettingPlayer::attackRange)
+        .Field("defence", &SettingPlayer::defence)
+        .Field("mHealth", &SettingPlayer::mHealth)
+        .Field("mSpeed", &SettingPlayer::mSpeed)
+        .Field("mDamage", &SettingPlayer::mDamage)
+        .Field("mCount", &SettingPlayer::mCount)
+        .Field("mDuration", &SettingPlayer::mDuration)
+        .Field("jDamage", &SettingPlayer::jDamage)
+        .Field("jFreeze", &SettingPlayer::jFreeze)
+        .Field("jPoison", &SettingPlayer::jPoison)
+        .Field("jDuration", &SettingPlayer::jDuration)
+        .Field("mVideoClip", &SettingPlayer::mVideoClip)
+        .Field("jVideoClip", &SettingPlayer::jVideoClip)
+        .Field("MagicObject", &SettingPlayer::MagicObject)
+        .Field("JerkObject", &SettingPlayer::JerkObject)
+        .Field("mHealthText", &SettingPlayer::mHealthText)
+        .Field("mSpeedText", &SettingPlayer::mSpeedText)
+        .Field("mDamageText", &SettingPlayer::mDamageText)
+        .Field("mCountText", &SettingPlayer::mCountText)
+        .Field("mDurationText", &SettingPlayer::mDurationText)
+        .Field("jDamageText", &SettingPlayer::jDamageText)
+        .Field("jFreezeText", &SettingPlayer::jFreezeText)
+        .Field("jPoisonText", &SettingPlayer::jPoisonText)
+        .Field("jDurationText", &SettingPlayer::jDurationText)
+        .Field("videoPlayer", &SettingPlayer::videoPlayer)
+        .Field("weaponRightHandTransform", &SettingPlayer::weaponRightHandTransform)
+        .Field("bodySprite", &SettingPlayer::bodySprite)
+        .Field("handSprite", &SettingPlayer::handSprite)
+        .Field("weaponLeftHandSprite", &SettingPlayer::weaponLeftHandSprite)
+        .Field("weaponRightHandSprite", &SettingPlayer::weaponRightHandSprite)
+        .Field("leftFootSprite", &SettingPlayer::leftFootSprite)
+        .Field("rightFootSprite", &SettingPlayer::rightFootSprite)
+        .Field("body", &SettingPlayer::body)
+        .Field("leftHand", &SettingPlayer::leftHand)
+        .Field("rightHand", &SettingPlayer::rightHand)
+        .Field("weaponLeftHand", &SettingPlayer::weaponLeftHand)
+        .Field("weaponRightHand", &SettingPlayer::weaponRightHand)
+        .Field("leftFoot", &SettingPlayer::leftFoot)
+        .Field("rightFoot", &SettingPlayer::rightFoot)
+        .Field("anim", &SettingPlayer::anim)
+        .Field("speedText", &SettingPlayer::speedText)
+        .Field("healthText", &SettingPlayer::healthText)
+        .Field("damageText", &SettingPlayer::damageText)
+        .Field("rebootText", &SettingPlayer::rebootText)
+        .Field("shieldText", &SettingPlayer::shieldText)
+        .Field("attackRangeText", &SettingPlayer::attackRangeText)
+        .Field("hide", &SettingPlayer::hide)
+        .Field("coin", &SettingPlayer::coin)
+        .Field("redCoin", &SettingPlayer::redCoin)
+        .Field("SkinBuy", &SettingPlayer::SkinBuy)
+        .Field("WeaponBuy", &SettingPlayer::WeaponBuy)
+        .Field("ShieldBuy", &SettingPlayer::ShieldBuy)
+        .Field("MagicBuy", &SettingPlayer::MagicBuy)
+        .Field("JerkBuy", &SettingPlayer::JerkBuy)
+        .Field("PriceSkin", &SettingPlayer::PriceSkin)
+        .Field("PriceWeapon", &SettingPlayer::PriceWeapon)
+        .Field("PriceShield", &SettingPlayer::PriceShield)
+        .Field("PriceMagic", &SettingPlayer::PriceMagic)
+        .Field("PriceJerk", &SettingPlayer::PriceJerk)
+        .Field("indexNow", &SettingPlayer::indexNow)
+        .Field("weaponIndexNow", &SettingPlayer::weaponIndexNow)
+        .Field("shieldIndexNow", &SettingPlayer::shieldIndexNow)
+        .Field("magicIndexNow", &SettingPlayer::magicIndexNow)
+        .Field("jerkIndexNow", &SettingPlayer::jerkIndexNow)
+        .Field("WatchPanel", &SettingPlayer::WatchPanel)
+        .Field("DesciptionPanelJerk", &SettingPlayer::DesciptionPanelJerk)
+        .Field("DesciptionPanelMagic", &SettingPlayer::DesciptionPanelMagic)
+        .Field("select", &SettingPlayer::select)
+        .Field("selected", &SettingPlayer::selected);
+    s.Operation("SkinMinus", &SettingPlayer::SkinMinus)
+        .Operation("SkinPlus", &SettingPlayer::SkinPlus)
+        .Operation("WeaponMinus", &SettingPlayer::WeaponMinus)
+        .Operation("WeaponPlus", &SettingPlayer::WeaponPlus)
+        .Operation("ShieldMinus", &SettingPlayer::ShieldMinus)
+        .Operation("ShieldPlus", &SettingPlayer::ShieldPlus)
+        .Operation("MagicMinus", &SettingPlayer::MagicMinus)
+        .Operation("MagicPlus", &SettingPlayer::MagicPlus)
+        .Operation("JerkMinus", &SettingPlayer::JerkMinus)
+        .Operation("JerkPlus", &SettingPlayer::JerkPlus)
+        .Operation("Skin", &SettingPlayer::Skin)
+        .Operation("Weapon", &SettingPlayer::Weapon)
+        .Operation("Shield", &SettingPlayer::Shield)
+        .Operation("Magic", &SettingPlayer::Magic)
+        .Operation("Jerk", &SettingPlayer::Jerk)
+        .Operation("TextChange", &SettingPlayer::TextChange)
+        .Operation("OpenVideoMagic", &SettingPlayer::OpenVideoMagic)
+        .Operation("OpenVideoJerk", &SettingPlayer::OpenVideoJerk)
+        .Operation("CloseVideo", &SettingPlayer::CloseVideo)
+        .Operation("SwipePanelDescription", &SettingPlayer::SwipePanelDescription)
+        .Operation("BuySkin", &SettingPlayer::BuySkin)
+        .Operation("BuyWeapon", &SettingPlayer::BuyWeapon)
+        .Operation("BuyShield", &SettingPlayer::BuyShield)
+        .Operation("BuyMagic", &SettingPlayer::BuyMagic)
+        .Operation("BuyJerk", &SettingPlayer::BuyJerk);
+}
+
+SettingPlayer::Kind SettingPlayer::Row(const char* word) {
+    if (!std::strcmp(word, profile::kSkin)) return {profile::kSkin, index, indexNow, PriceSkin, SkinBuy, false, profile::kIndex};
+    if (!std::strcmp(word, profile::kWeapon))
+        return {profile::kWeapon, weaponIndex, weaponIndexNow, PriceWeapon, WeaponBuy, false, profile::kWeaponIndex};
+    if (!std::strcmp(word, profile::kShield))
+        return {profile::kShield, shieldIndex, shieldIndexNow, PriceShield, ShieldBuy, false, profile::kShieldIndex};
+    if (!std::strcmp(word, profile::kMagic))
+        return {profile::kMagic, magicIndex, magicIndexNow, PriceMagic, MagicBuy, true, profile::kMagicIndex};
+    return {profile::kJerk, jerkIndex, jerkIndexNow, PriceJerk, JerkBuy, true, profile::kJerkIndex};
+}
+
+// ---- start-up ----
+
+void SettingPlayer::OnStart() {
+    platform::Prefs& prefs = GetEngine().GetPrefs();
+    coin = prefs.GetInt(profile::kCoin);
+    redCoin = prefs.GetInt(profile::kRedCoin);
+    platform::Animator* own = GetObject().GetComponent<platform::Animator>();
+    anim = own ? platform::Ref<platform::Animator>(own)
+               : platform::Ref<platform::Animator>::Missing(GetObject().Name() + " has no Animator");
+    index = prefs.GetInt(profile::kIndex);
+    weaponIndex = prefs.GetInt(profile::kWeaponIndex);
+    shieldIndex = prefs.GetInt(profile::kShieldIndex);
+    magicIndex = prefs.GetInt(profile::kMagicIndex);
+    jerkIndex = prefs.GetInt(profile::kJerkIndex);
+    indexNow = index;
+    Skin();
+    weaponIndexNow = weaponIndex;
+    Weapon();
+    shieldIndexNow = shieldIndex;
+    Shield();
+    magicIndexNow = magicIndex;
+    Magic();
+    jerkIndexNow = jerkIndex;
+    Jerk();
+}
+
+// ---- views ----
+
+std::string SettingPlayer::Word(const platform::Array<std::string>& words) const {
+    // The language is read afresh for every label, so a change shows at the next update.
+    return words[GetEngine().GetPrefs().GetInt(profile::kLanguage)];
+}
+
+std::string SettingPlayer::General(float v) const {
+    return platform::FormatGeneral(v, GetEngine().Service<platform::SystemServices>().GetCulture());
+}
+
+void SettingPlayer::ItemLabel(Kind kind, int balance) {
+    const int i = kind.browsed;
+    if (i == kind.now) {
+        kind.label->SetText(Word(selected));
+        kind.label->SetColor(kYellow);
+        return;
+    }
+    if (GetEngine().GetPrefs().GetInt(profile::OwnedKey(kind.word, i)) == 1 || i == 0) {
+        kind.label->SetText(Word(select));
+        kind.label->SetColor(kGreen);
+        return;
+    }
+    const int price = kind.price[i];
+    kind.label->SetText(std::to_string(price));
+    kind.label->SetColor(balance < price ? kRed : kGreen);
+}
+
+void SettingPlayer::Skin() {
+    ItemLabel(Row(profile::kSkin), coin);
+    body->SetSprite(bodySprite[index]);
+    leftHand->SetSprite(handSprite[index]);
+    rightHand->SetSprite(handSprite[index]);
+    leftFoot->SetSprite(leftFootSprite[index]);
+    rightFoot->SetSprite(rightFootSprite[index]);
+    TextChange();
+}
+
+void SettingPlayer::Weapon() {
+    ItemLabel(Row(profile::kWeapon), coin);
+    weaponRightHand->SetSprite(weaponRightHandSprite[weaponIndex]);
+    platform::ObjectRef holder = GetEngine().FindByName("itemsRight");
+    const glm::vec2 at = weaponRightHandTransform[weaponIndex];
+    holder->SetLocalPosition({at.x, at.y, 0});
+    TextChange();
+}
+
+void SettingPlayer::Shield() {
+    // The left hand is dressed by the shield buttons, not here.
+    ItemLabel(Row(profile::kShield), coin);
+    TextChange();
+}
+
+void SettingPlayer::Magic() {
+    redCoin = GetEngine().GetPrefs().GetInt(profile::kRedCoin);
+    ItemLabel(Row(profile::kMagic), redCoin);
+    mSpeedText->SetText(mSpeed[magicIndex]);
+    mHealthText->SetText(mHealth[magicIndex]);
+    mDamageText->SetText(mDamage[magicIndex]);
+    mCountText->SetText(mCount[magicIndex]);
+    mDurationText->SetText(mDuration[magicIndex]);
+    for (platform::ObjectRef& o : MagicObject)
+        if (o) o->SetActive(false);
+    if (magicIndex != 0) MagicObject[magicIndex]->SetActive(true);
+}
+
+void SettingPlayer::Jerk() {
+    ItemLabel(Row(profile::kJerk), redCoin);
+    jDamageText->SetText(jDamage[jerkIndex]);
+    jFreezeText->SetText(jFreeze[jerkIndex]);
+    jPoisonText->SetText(jPoison[jerkIndex]);
+    jDurationText->SetText(jDuration[jerkIndex]);
+    for (platform::ObjectRef& o : MagicObject)
+        if (o) o->SetActive(false);
+    for (platform::ObjectRef& o : JerkObject)
+        if (o) o->SetActive(false);
+    if (jerkIndex != 0) JerkObject[jerkIndex]->SetActive(true);
+}
+
+void SettingPlayer::TextChange() {
+    healthText->SetText(General(health[index]));
+    speedText->SetText(General(speed[index]));
+    damageText->SetText(General(damage[weaponIndex]));
+    rebootText->SetText(General(reboot[weaponIndex]));
+    attackRangeText->SetText(General(attackRange[weaponIndex]));
+    shieldText->SetText(General(defence[shieldIndex]));
+}
+
+// ---- browsing ----
+
+void SettingPlayer::SkinMinus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    index = Previous(index, 7);
+    Skin();
+    anim->SetTrigger("Walk");
+}
+
+void SettingPlayer::SkinPlus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    index = Next(index, 8);
+    Skin();
+    anim->SetTrigger("Walk");
+}
+
+void SettingPlayer::WeaponMinus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    weaponIndex = Previous(weaponIndex, 7);
+    Weapon();
+    anim->SetTrigger("Attack");
+}
+
+void SettingPlayer::WeaponPlus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    weaponIndex = Next(weaponIndex, 7);
+    Weapon();
+    anim->SetTrigger("Attack");
+}
+
+void SettingPlayer::ShieldMinus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    shieldIndex = Previous(shieldIndex, 3);
+    Shield();
+    if (shieldIndex != 0) {
+        anim->SetTrigger("Shield");
+        weaponLeftHand->SetSprite(weaponLeftHandSprite[shieldIndex]);
+    } else {
+        anim->SetTrigger("Idle");
+        weaponLeftHand->SetSprite({});
+    }
+}
+
+void SettingPlayer::ShieldPlus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    shieldIndex = Next(shieldIndex, 4);
+    Shield();
+    if (shieldIndex != 0) {
+        anim->SetTrigger("Shield");
+        weaponLeftHand->SetSprite(weaponLeftHandSprite[shieldIndex]);
+    } else {
+        anim->SetTrigger("Idle");
+        weaponLeftHand->SetSprite({});
+    }
+}
+
+void SettingPlayer::MagicMinus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    magicIndex = Previous(magicIndex, 5);
+    Magic();
+    anim->SetTrigger("Idle");
+    DesciptionPanelMagic->SetActive(true);
+    DesciptionPanelJerk->SetActive(false);
+}
+
+void SettingPlayer::MagicPlus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    magicIndex = Next(magicIndex, 5);
+    Magic();
+    anim->SetTrigger("Idle");
+    DesciptionPanelMagic->SetActive(true);
+    DesciptionPanelJerk->SetActive(false);
+}
+
+void SettingPlayer::JerkMinus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    jerkIndex = Previous(jerkIndex, 5);
+    Jerk();
+    anim->SetTrigger(jerkIndex != 0 ? "Jerk" : "Idle");
+    DesciptionPanelMagic->SetActive(false);
+    DesciptionPanelJerk->SetActive(true);
+}
+
+void SettingPlayer::JerkPlus() {
+    arena::PlaySound(GetEngine(), "swipeWeapon");
+    jerkIndex = Next(jerkIndex, 5);
+    Jerk();
+    anim->SetTrigger(jerkIndex != 0 ? "Jerk" : "Idle");
+    DesciptionPanelMagic->SetActive(false);
+    DesciptionPanelJerk->SetActive(true);
+}
+
+// ---- preview films ----
+
+void SettingPlayer::OpenVideoMagic() { Watch(mVideoClip[magicIndex]); }
+
+void SettingPlayer::OpenVideoJerk() { Watch(jVideoClip[jerkIndex]); }
+
+void SettingPlayer::Watch(const std::string& film) {
+    if (film.empty()) return;
+    WatchPanel->SetActive(true);
+    // The film's words follow the game's language, not the system's.
+    static const char* const kCodes[] = {"en", "ru", "uk"};
+    const int language = GetEngine().GetPrefs().GetInt(profile::kLanguage);
+    if (language >= 0 && language < 3) videoPlayer->language = kCodes[language];
+    videoPlayer->SetClip(film);
+    videoPlayer->Play();
+}
+
+void SettingPlayer::CloseVideo() {
+    WatchPanel->SetActive(false);
+    videoPlayer->Clear();
+}
+
+// ---- description swipe ----
+
+void SettingPlayer::SwipePanelDescription() {
+    platform::Engine& engine = GetEngine();
+    arena::PlaySound(engine, "swipeWeapon");
+    platform::ObjectRef name = engine.FindByName("name");
+    platform::ObjectRef player = engine.FindByName("Player");
+    platform::ObjectRef panel = engine.FindByName("DesciptionPanel");
+    if (!hide) {
+        name->RequireComponent<platform::UIRect>().position = {-239.79f, 410};
+        player->SetPosition({-1.74f, 0, player->Position().z});
+        arena::PlayClip(*panel, "left");
+        hide = true;
+    } else {
+        name->RequireComponent<platform::UIRect>().position = {0, 410};
+        player->SetPosition({0, 0, player->Position().z});
+        arena::PlayClip(*panel, "right");
+        hide = false;
+    }
+}
+
+// ---- key watch ----
+
+void SettingPlayer::OnFixedStep() {
+    platform::Engine& engine = GetEngine();
+    platform::Input& input = engine.Service<platform::Input>();
+    // A developer's reset: the whole profile goes while Space is held. A player's
+    // build has it off, so the most common key cannot wipe their progress.
+    if (engine.GetContent().DeveloperKeys() && input.GetKey("Space")) engine.GetPrefs().DeleteAll();
+    if (input.GetKeyDown("Escape")) CloseVideo();
+}
+
+// ---- buying and selecting ----
+
+void SettingPlayer::Selected(Kind kind) {
+    platform::Engine& engine = GetEngine();
+    arena::PlaySound(engine, "shopSound");
+    engine.GetPrefs().SetInt(kind.loadoutKey, kind.browsed);
+    kind.now = kind.browsed;
+    kind.label->SetText(Word(selected));
+    kind.label->SetColor(kYellow);
+}
+
+void SettingPlayer::Buy(Kind kind) {
+    platform::Engine& engine = GetEngine();
+    platform::Prefs& prefs = engine.GetPrefs();
+    const int i = kind.browsed;
+    const std::string flag = profile::OwnedKey(kind.word, i);
+    if (prefs.GetInt(flag) == 1 || i == 0) {
+        Selected(kind);
+        return;
+    }
+    const char* balanceKey = kind.redCoins ? profile::kRedCoin : profile::kCoin;
+    int& copy = kind.redCoins ? redCoin : coin;
+    copy = prefs.GetInt(balanceKey);
+    const int price = kind.price[i];
+    const int owned = prefs.GetInt(flag);
+    if (owned == 0 && copy >= price) {
+        arena::PlaySound(engine, "shopSound");
+        copy -= price;
+        prefs.SetInt(flag, 1);
+        kind.label->SetText(Word(select));
+        kind.label->SetColor(kGreen);
+        engine.FindByName(kind.redCoins ? "RedCoin" : "Coin")->RequireComponent<platform::Label>().SetText(std::to_string(copy));
+        prefs.SetInt(balanceKey, copy);
+    } else if (copy < price) {
+        arena::PlaySound(engine, "notmoney");
+    }
+}
+
+void SettingPlayer::BuySkin() { Buy(Row(profile::kSkin)); }
+void SettingPlayer::BuyWeapon() { Buy(Row(profile::kWeapon)); }
+void SettingPlayer::BuyShield() { Buy(Row(profile::kShield)); }
+void SettingPlayer::BuyMagic() { Buy(Row(profile::kMagic)); }
+void SettingPlayer::BuyJerk() { Buy(Row(profile::kJerk)); }
