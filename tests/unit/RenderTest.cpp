@@ -146,6 +146,28 @@ TEST_F(RenderTest, ImageFillShowsTheRightPart) {
     }
 }
 
+// Every canvas draws over the world; a WorldView draws its target at its own place in
+// the canvas order instead: over the widgets before it, under those after it.
+TEST_F(RenderTest, AWorldViewDrawsItsTargetBetweenTheWidgetsAroundIt) {
+    for (bool withView : {false, true}) {
+        SCOPED_TRACE(withView ? "with the view" : "without");
+        const std::string view = withView ? R"({"name": "View", "components": [{"type": "WorldView", "fields": {"target": "Fighter"}}]},)" : "";
+        Scene(R"({"name": "Fighter", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "green"}}]},
+                 {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [200, 100]}}],
+                  "children": [
+                    {"name": "Backdrop", "components": [{"type": "Image", "fields": {"sprite": "white"}}]},)" + view + R"(
+                    {"name": "Badge", "components": [
+                      {"type": "UIRect", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [20, 20]}},
+                      {"type": "Image", "fields": {"sprite": "split"}}]}]})");
+        // Drawn twice: the second frame also leaves the viewed tree out of the world pass.
+        Shot();
+        Bitmap b = Shot();
+        EXPECT_EQ(Colour(b, 80, 30), withView ? "010" : "111");  // the fighter, or the backdrop over it
+        EXPECT_EQ(Colour(b, 95, 50), "100");                        // the badge stays on top
+        EXPECT_EQ(Colour(b, 10, 10), "111");
+    }
+}
+
 TEST_F(RenderTest, CyrillicAndUkrainianLettersAreDrawnFromTheFontNotAsMissingBoxes) {
     FontCache fonts(FontCache::DefaultRegular(), FontCache::DefaultBold());
     for (bool bold : {false, true}) {
