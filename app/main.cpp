@@ -26,8 +26,10 @@
 #include "platform/runner/ServiceCommands.h"
 #include "platform/system/SystemServices.h"
 #include "platform/ui/UiRunnerCommands.h"
+#include "platform/ui/Notices.h"
 #include "platform/ui/UiSystem.h"
 #include "profile/ProfileKeys.h"
+#include "platform/render/MessageBox.h"
 
 namespace {
 
@@ -37,10 +39,20 @@ std::string DefaultContent() {
     return POCKET_CONTENT_DIR;
 }
 
-std::unique_ptr<platform::Prefs> OpenProfile(const std::string& path) {
+std::unique_ptr<platform::Prefs> OpenProfile(const std::string& path, std::string* aside = nullptr) {
     auto opened = platform::SqlitePrefs::Open(path);
     if (!opened.message.empty()) std::cerr << opened.message << "\n";
+    if (aside) *aside = opened.aside;
     return std::move(opened.store);
+}
+
+// A second copy of the game on a held profile says so where the player looks (a message
+// box when there is a display) and stops.
+int ProfileInUse(const platform::ProfileInUse& e, const std::string& content, const std::string& profile,
+                 bool window) {
+    std::cerr << "pocket-arena: " << e.what() << "\n";
+    if (window) platform::ShowProfileInUse(content, profile, e.owner);
+    return 1;
 }
 
 int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
@@ -48,10 +60,12 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     std::unique_ptr<platform::Prefs> prefs;
+    std::string aside;
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
-    else prefs = OpenProfile(profile);
+    else prefs = OpenProfile(profile, &aside);
     platform::Headless game(registry, content, std::move(prefs), seed);
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
+    if (!aside.empty()) game.notices->ShowDamaged(profile, aside);
     platform::Runner runner(*game.engine, std::cout, std::cerr);
     runner.SetFixedSystem(game.system.get());
     runner.SetInput(&game.input);
@@ -80,7 +94,8 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     RegisterGameComponents(registry);
     platform::Content data(content);
     std::string profilePath = profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile;
-    auto prefs = OpenProfile(profilePath);
+    std::string aside;
+    auto prefs = OpenProfile(profilePath, &aside);
     platform::Engine engine(registry, data, *prefs, static_cast<uint32_t>(std::random_device{}()));
     engine.SetLogEnabled(false);
     platform::Input input;
@@ -112,6 +127,9 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     for (auto& p : sprites.Problems()) std::cerr << p << "\n";
     platform::Renderer renderer(engine, sprites);      // provides itself and joins the systems
     platform::UiSystem ui(engine, &input, &renderer);  // likewise, after the input
+    platform::Notices notices(engine);
+    engine.AddSystem(&notices);
+    if (!aside.empty()) notices.ShowDamaged(profilePath, aside);
     std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
     auto problems = engine.LoadSceneNow(first);
     if (engine.SceneName() != first) {
@@ -155,6 +173,9 @@ int main(int argc, char** argv) {
         if (*run) return RunScript(script, content, seed, profile, screenshots);
         if (*validate) return Validate(content);
         return Play(content, scene, profile, offline);
+    } catch (const platform::ProfileInUse& e) {
+        const std::string held = profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile;
+        return ProfileInUse(e, content.front(), held, !*run && !*validate);
     } catch (const std::exception& e) {
         std::cerr << "pocket-arena: " << e.what() << "\n";
         return 1;

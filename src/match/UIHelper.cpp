@@ -101,6 +101,8 @@ void UIHelper::Lose() {
     if (settled) return;
     platform::Engine& engine = GetEngine();
     platform::Prefs& prefs = engine.GetPrefs();
+    // The loss's keys reach the profile together: a kill between two never leaves half.
+    platform::PrefsBatch batch(prefs);
 
     // An outcome that cannot even find the other fighter changes nothing and so does not
     // settle the fight: the other outcome, due later, still ends it.
@@ -138,6 +140,8 @@ void UIHelper::Win() {
     if (settled) return;
     platform::Engine& engine = GetEngine();
     platform::Prefs& prefs = engine.GetPrefs();
+    // The win's keys reach the profile together: a kill between two never leaves half.
+    platform::PrefsBatch batch(prefs);
 
     // A player already fallen to a hit is hidden: this win changes nothing, and the loss
     // that follows settles the fight.

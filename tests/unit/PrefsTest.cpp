@@ -285,12 +285,24 @@ void MakeDamagedWithPendingWal(const fs::path& path) {
     Overwrite(path, 3 * 4096 - 200, std::string(100, 'A'));
 }
 
-void MakeForeignTable(const fs::path& path) {
+void RunSql(const fs::path& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(a); INSERT INTO prefs VALUES(42);", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+std::string Pragma(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
 }
 
 TEST_F(PrefsSqlite, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
@@ -310,7 +322,6 @@ TEST_F(PrefsSqlite, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         {"page of garbage", MakeGarbagePage},
         {"scrambled cells", MakeScrambledCells},
         {"damaged with pending wal", MakeDamagedWithPendingWal},
-        {"foreign table", MakeForeignTable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +355,129 @@ TEST_F(PrefsSqlite, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         EXPECT_EQ(again.store->GetInt("coins"), 3);
         EXPECT_EQ(AsideFiles().size(), aside.size());
     }
+}
+
+TEST_F(PrefsSqlite, AnotherProgramsDatabaseIsRefusedAndLeftByteForByte) {
+    const char* foreign[] = {
+        "CREATE TABLE prefs(a); INSERT INTO prefs VALUES(42);",
+        "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('mine');",
+        // Our very table, but marked as another program's.
+        "PRAGMA application_id=7; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+        "num INTEGER NOT NULL, txt TEXT NOT NULL) WITHOUT ROWID;",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, num INTEGER NOT NULL, "
+        "txt TEXT NOT NULL) WITHOUT ROWID; CREATE INDEX extra ON prefs(num);",
+    };
+    for (const char* sql : foreign) {
+        SCOPED_TRACE(sql);
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+        RunSql(Path(), sql);
+        const std::string before = ReadFile(Path());
+        try {
+            SqlitePrefs::Open(Path().string());
+            ADD_FAILURE() << "Open should refuse it";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("another program"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(Path().string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadFile(Path()), before);
+        EXPECT_TRUE(AsideFiles().empty());
+    }
+}
+
+TEST_F(PrefsSqlite, OurFilesCarryTheMarkAndAnUnmarkedOneOfOursStillOpens) {
+    SqlitePrefs::Open(Path().string()).store->SetInt("coin", 5);
+    EXPECT_EQ(Pragma(Path(), "PRAGMA application_id"), std::to_string(SqlitePrefs::kApplicationId));
+    // A profile from before the mark: just our table.
+    RunSql(Path(), "PRAGMA application_id=0");
+    ASSERT_EQ(Pragma(Path(), "PRAGMA application_id"), "0");
+    auto opened = SqlitePrefs::Open(Path().string());
+    EXPECT_EQ(opened.message, "");
+    EXPECT_EQ(opened.store->GetInt("coin"), 5);
+    opened.store.reset();
+    EXPECT_EQ(Pragma(Path(), "PRAGMA application_id"), std::to_string(SqlitePrefs::kApplicationId));
+}
+
+TEST_F(PrefsSqlite, ASecondOpenOfAHeldProfileSaysWhoHoldsIt) {
+    auto first = SqlitePrefs::Open(Path().string());
+    first.store->SetInt("countfight", 1);
+    try {
+        SqlitePrefs::Open(Path().string());
+        ADD_FAILURE() << "a second open should be refused";
+    } catch (const platform::ProfileInUse& e) {
+        EXPECT_NE(e.owner.find("process " + std::to_string(getpid())), std::string::npos) << e.owner;
+        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(first.store->GetInt("countfight"), 1);
+    first.store.reset();
+    EXPECT_EQ(SqlitePrefs::Open(Path().string()).store->GetInt("countfight"), 1);
+}
+
+TEST_F(PrefsSqlite, AHugeStoredTextReadsAsItsStartCutAtACharacter) {
+    {
+        auto opened = SqlitePrefs::Open(Path().string());
+        opened.store->SetInt("coin", 1);
+    }
+    // Written by hand, as a damaged or hostile file would hold it: 20 MB of two-byte letters.
+    std::string huge;
+    for (int i = 0; i < 10'000'000; ++i) huge += "\xD0\x96";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES('nick', 1, 0, ?1)", -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_text(statement, 1, huge.data(), static_cast<int>(huge.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    huge.clear();
+    huge.shrink_to_fit();
+
+    auto opened = SqlitePrefs::Open(Path().string());
+    const std::string nick = opened.store->GetText("nick");
+    EXPECT_EQ(nick.size(), SqlitePrefs::kMaxTextBytes);
+    EXPECT_EQ(nick.substr(0, 4), "\xD0\x96\xD0\x96");
+    EXPECT_EQ(opened.store->All().at(1).second.text.size(), SqlitePrefs::kMaxTextBytes);  // after "coin"
+    // An odd bound falls inside a letter: the cut goes back to the letter's start.
+    opened.store->SetText("odd", "a" + std::string(SqlitePrefs::kMaxTextBytes, 'b').replace(SqlitePrefs::kMaxTextBytes - 2, 2, "\xD0\x96"));
+    EXPECT_EQ(opened.store->GetText("odd").size(), SqlitePrefs::kMaxTextBytes - 1);
+}
+
+TEST_F(PrefsSqlite, AFullDiskKeepsWritesInMemoryAndTheFileAsItWas) {
+    auto opened = SqlitePrefs::Open(Path().string());
+    Prefs& store = *opened.store;
+    store.SetInt("coin", 50);
+    store.SetInt("trophy", 7);
+    store.SimulateFullDisk(true);
+    store.SetInt("coin", 60);
+    store.SetText("nick", "Ada");
+    EXPECT_TRUE(store.Unsaved());
+    EXPECT_EQ(store.GetInt("coin"), 60);
+    EXPECT_EQ(store.GetText("nick"), "Ada");
+    EXPECT_EQ(store.All(), (Entries{{"coin", Int(60)}, {"nick", Text("Ada")}, {"trophy", Int(7)}}));
+    store.DeleteAll();
+    EXPECT_FALSE(store.Has("trophy"));
+    EXPECT_EQ(store.All(), Entries{});
+    store.SetInt("coin", 50);
+    store.Retry();
+    EXPECT_TRUE(store.Unsaved());
+    // Nothing of the failed writes reached the file.
+    EXPECT_EQ(Pragma(Path(), "SELECT num FROM prefs WHERE key = 'trophy'"), "7");
+    store.SimulateFullDisk(false);
+    store.Retry();
+    EXPECT_FALSE(store.Unsaved());
+    opened.store.reset();
+    EXPECT_EQ(SqlitePrefs::Open(Path().string()).store->All(), (Entries{{"coin", Int(50)}}));
+}
+
+TEST_F(PrefsSqlite, ABatchReachesTheFileTogether) {
+    auto opened = SqlitePrefs::Open(Path().string());
+    {
+        platform::PrefsBatch batch(*opened.store);
+        opened.store->SetInt("coin", 1);
+        opened.store->SetInt("trophy", 2);
+        EXPECT_EQ(Pragma(Path(), "SELECT count(*) FROM prefs"), "0");
+        EXPECT_EQ(opened.store->GetInt("trophy"), 2);
+    }
+    EXPECT_EQ(Pragma(Path(), "SELECT count(*) FROM prefs"), "2");
 }
 
 TEST_F(PrefsSqlite, RepeatedDamageNeverOverwritesAnEarlierCopy) {
@@ -423,7 +557,8 @@ TEST_F(PrefsSqlite, ReadOnlyPlacesThrowAndMoveNothing) {
     fs::permissions(full, fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(empty));
     EXPECT_EQ(SqlitePrefs::Open((full / "profile.db").string()).store->GetInt("coins"), 9);
-    EXPECT_EQ(std::distance(fs::directory_iterator(full), fs::directory_iterator()), 1);
+    // The profile and the lock file beside it, nothing else.
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), fs::directory_iterator()), 2);
 }
 
 // --- Where the profile lives -------------------------------------------------

@@ -300,6 +300,10 @@ TEST(UiUtf8Test, CharactersAreCountedNotBytes) {
     Utf8::PopBack(s);
     EXPECT_EQ(s, "Є");
     EXPECT_EQ(Utf8::Clean(std::string("a\xC3") + "b\x01" + "є"), "abє");
+    // Overlong forms, surrogate halves and code points past U+10FFFF are not UTF-8.
+    EXPECT_EQ(Utf8::Clean("x\xC0\xAFy\xE0\x80\xAFz"), "xyz");
+    EXPECT_EQ(Utf8::Clean("a\xED\xA0\x80" "b"), "ab");
+    EXPECT_EQ(Utf8::Clean("a\xF4\x90\x80\x80" "b\xF4\x8F\xBF\xBF"), "ab\xF4\x8F\xBF\xBF");
 }
 
 TEST_F(UiTest, AScrollListScrollsByDragWithinItsRangeAndADragOnARowIsNoClick) {

@@ -9,6 +9,7 @@ int32_t MemoryPrefs::GetInt(const std::string& key) const {
 
 void MemoryPrefs::SetInt(const std::string& key, int32_t value) {
     values_[key] = PrefValue{false, value, {}};
+    unsaved_ = unsaved_ || full_;
     Changed();
 }
 
@@ -19,6 +20,7 @@ std::string MemoryPrefs::GetText(const std::string& key) const {
 
 void MemoryPrefs::SetText(const std::string& key, const std::string& value) {
     values_[key] = PrefValue{true, 0, value};
+    unsaved_ = unsaved_ || full_;
     Changed();
 }
 
@@ -26,6 +28,7 @@ bool MemoryPrefs::Has(const std::string& key) const { return values_.count(key) 
 
 void MemoryPrefs::DeleteAll() {
     values_.clear();
+    unsaved_ = unsaved_ || full_;
     Changed();
 }
 

@@ -29,11 +29,34 @@ public:
     // Grows with every write, so a reader polling a key each step can skip unchanged reads.
     uint64_t Revision() const { return revision_; }
 
+    // Writes between BeginBatch and EndBatch reach storage together or not at all (a
+    // fight's result is several keys). Batches nest; the outermost end writes.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+    // True while some write has not reached storage (a full disk): the values are kept
+    // in memory, reads see them, and Retry tries to store them again.
+    virtual bool Unsaved() const { return false; }
+    virtual void Retry() {}
+    // For tests: every write fails from now on as on a full disk, until set back.
+    virtual void SimulateFullDisk(bool full) { (void)full; }
+
 protected:
     void Changed() { ++revision_; }
 
 private:
     uint64_t revision_ = 0;
+};
+
+// Holds a batch open for a scope, so a rule that throws half-way still ends it.
+class PrefsBatch {
+public:
+    explicit PrefsBatch(Prefs& prefs) : prefs_(prefs) { prefs_.BeginBatch(); }
+    ~PrefsBatch() { prefs_.EndBatch(); }
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+private:
+    Prefs& prefs_;
 };
 
 }  // namespace platform

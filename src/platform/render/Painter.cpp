@@ -309,8 +309,16 @@ void Painter::DrawText(const std::string& text, const TextStyle& style, const gl
     if (text.empty() || style.color.a <= 0) return;
     float unitX = glm::length(glm::vec2(m[0])), unitY = glm::length(glm::vec2(m[1]));
     if (unitX < 1e-4f || unitY < 1e-4f) return;
+    // No screen shows more than a few thousand letters of one label or letters taller than
+    // itself; a longer text (a huge stored name) is drawn from its start only, so its
+    // picture stays small.
+    constexpr size_t kMostDrawnBytes = 4096;
+    constexpr float kMostPixelSize = 2048;
+    if (!(style.fontSize * unitY <= kMostPixelSize)) return;
     TextKey key;
-    key.text = text;
+    size_t cut = std::min(text.size(), kMostDrawnBytes);
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    key.text = text.substr(0, cut);
     key.pixelSize = static_cast<int>(std::lround(style.fontSize * unitY));
     key.wrapWidth = style.wrap ? std::max(1, static_cast<int>((rectMax.x - rectMin.x) * unitX)) : 0;
     key.outline = style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * unitY))) : 0;

@@ -31,11 +31,14 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     ads->SetHeadless(true);
     engine->Provide<Ads>(ads.get());
     engine->AddSystem(ads.get());
+    notices = std::make_unique<Notices>(*engine);
+    engine->AddSystem(notices.get());
 }
 
 Headless::~Headless() {
     engine->Clear();
     // [remove systems]
+    notices.reset();
     ui.reset();
     renderer.reset();
     sprites.reset();

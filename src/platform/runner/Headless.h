@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCatalog.h"
 #include "platform/system/SystemServices.h"
+#include "platform/ui/Notices.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -43,6 +44,7 @@ struct Headless {
     std::unique_ptr<AudioSystem> audio;
     std::unique_ptr<LocalGameServices> services;
     std::unique_ptr<LocalAds> ads;
+    std::unique_ptr<Notices> notices;  // the saved profile's messages, and its retries
 };
 
 }  // namespace platform

@@ -436,8 +436,9 @@ std::string Runner::Query(const ScriptLine& line) {
     if (cmd == "timescale") return FormatReal(engine_.TimeScale());
     if (cmd == "pref") {
         const std::string& sub = line.Word(1);
-        const std::string& key = line.Word(2);
         Prefs& p = engine_.GetPrefs();
+        if (sub == "unsaved") return p.Unsaved() ? "true" : "false";
+        const std::string& key = line.Word(2);
         if (sub == "get") return std::to_string(p.GetInt(key));
         if (sub == "gettext") return FormatText(p.GetText(key));
         if (sub == "has") return p.Has(key) ? "true" : "false";
@@ -601,6 +602,13 @@ void Runner::Pref(const ScriptLine& line) {
         out_ << "pref " << (sub == "has" ? "has " : "") << line.Word(2) << " = " << value << "\n";
     } else if (sub == "clear") {
         p.DeleteAll();
+    } else if (sub == "full") {
+        // The disk as full: every write fails until `pref full false`.
+        const std::string& on = line.Word(2);
+        if (on != "true" && on != "false") line.Error("pref full takes true or false, found \"" + on + "\"");
+        p.SimulateFullDisk(on == "true");
+    } else if (sub == "unsaved") {
+        out_ << "pref unsaved = " << (p.Unsaved() ? "true" : "false") << "\n";
     } else if (sub == "dump") {
         for (auto& [key, value] : p.All())
             out_ << "pref " << key << " = " << (value.isText ? FormatText(value.text) : std::to_string(value.number)) << "\n";

@@ -9,6 +9,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
@@ -29,6 +30,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Joystick>();
     registry.Register<DemoMover>();
     registry.Register<WorldView>();
+    registry.Register<Notice>();
 }
 
 }  // namespace platform

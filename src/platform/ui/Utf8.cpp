@@ -1,5 +1,7 @@
 #include "platform/ui/Utf8.h"
 
+#include <cstdint>
+
 namespace platform {
 
 namespace {
@@ -39,6 +41,14 @@ std::string Utf8::Clean(const std::string& s) {
         bool ok = len > 0 && i + len <= s.size();
         for (size_t k = 1; ok && k < len; ++k) ok = Continuation(static_cast<unsigned char>(s[i + k]));
         if (ok && len == 1 && c < 0x20 && c != '\t') ok = false;  // control characters
+        if (ok && len > 1) {
+            // The shortest form only, no surrogate halves, nothing past U+10FFFF: what
+            // every reader of the profile takes for UTF-8.
+            uint32_t code = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = code >= kShortest[len] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        }
         if (ok) out.append(s, i, len);
         i += ok ? len : 1;
     }
