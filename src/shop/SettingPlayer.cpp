@@ -402,7 +402,8 @@ void SettingPlayer::OnFixedStep() {
     // A developer's reset: the whole profile goes while Space is held. A player's
     // build has it off, so the most common key cannot wipe their progress.
     if (engine.GetContent().DeveloperKeys() && input.GetKey("Space")) engine.GetPrefs().DeleteAll();
-    if (input.GetKeyDown("Escape")) CloseVideo();
+    // The back action: Escape, or the gamepad's B.
+    if (input.ActionDown("Back")) CloseVideo();
 }
 
 // ---- buying and selecting ----

@@ -11,7 +11,7 @@ void ShopWindow::Describe(platform::Schema<ShopWindow>& s) {
 
 void ShopWindow::OnFixedStep() {
     if (!screen->ActiveSelf()) return;
-    if (!GetEngine().Service<platform::Input>().GetKeyDown("Escape")) return;
+    if (!GetEngine().Service<platform::Input>().ActionDown("Back")) return;
     if (watchPanel->ActiveInHierarchy()) return;
     Close();
 }
