@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/ads/LocalAds.h"
 #include "platform/gameservices/LocalGameServices.h"
@@ -52,6 +53,23 @@ TEST_F(ServicesTest, ReportsAreLoggedAndKeptInTheirFile) {
     LocalGameServices again(*game.engine, file, false);
     EXPECT_EQ(again.Unlocked().count("CgkIachievement01"), 1u);
     EXPECT_EQ(again.BestScores().at("CgkIleaderboard01"), 990);
+}
+
+TEST_F(ServicesTest, ADamagedRecordIsMovedAsideNeverOverAnEarlierCopy) {
+    const std::string file = content.Root() + "/services.json";
+    for (const char* damage : {"{not json", "[1, 2", "{\"scores\": {\"x\": \"ten\"}}"}) {
+        content.Write("services.json", damage);
+        LocalGameServices s(*game.engine, file, false);
+        EXPECT_TRUE(s.BestScores().empty());
+    }
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(file + ".damaged"), "{not json");
+    EXPECT_EQ(read(file + ".damaged-2"), "[1, 2");
+    EXPECT_EQ(read(file + ".damaged-3"), "{\"scores\": {\"x\": \"ten\"}}");
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(ServicesTest, HeadlessAdvertsReportTheScriptedResult) {

@@ -1,5 +1,9 @@
 #include "platform/gameservices/LocalGameServices.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 
@@ -132,10 +136,21 @@ void LocalGameServices::Load() {
         for (auto& id : achievements) unlocked_.insert(id.get<std::string>());
         for (auto& [id, score] : scores.items()) best_[id] = score.get<int64_t>();
     } catch (const std::exception& e) {
-        // A damaged record is kept aside rather than lost; the game starts a fresh one.
-        std::error_code ec;
-        std::filesystem::rename(file_, file_ + ".damaged", ec);
-        engine_.ReportFault("game-services record " + file_ + " was unreadable and was moved to " + file_ + ".damaged");
+        // A damaged record is kept aside rather than lost, under a name no earlier copy
+        // has; the game starts a fresh one.
+        std::string aside;
+        for (int n = 1; n < 10000 && aside.empty(); ++n) {
+            std::string candidate = file_ + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+            // link() never replaces what is there; the unlink after it only drops the old name.
+            if (link(file_.c_str(), candidate.c_str()) == 0) {
+                unlink(file_.c_str());
+                aside = candidate;
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+        engine_.ReportFault("game-services record " + file_ + " was unreadable" +
+                            (aside.empty() ? " and could not be moved aside" : " and was moved to " + aside));
     }
 }
 
