@@ -434,11 +434,16 @@ void SettingPlayer::Buy(Kind kind) {
     if (owned == 0 && copy >= price) {
         arena::PlaySound(engine, "shopSound");
         copy -= price;
-        prefs.SetInt(flag, 1);
+        {
+            // The item and its price are stored together, and before any label is
+            // written, so no failure can leave an item owned but not paid for.
+            platform::PrefsBatch batch(prefs);
+            prefs.SetInt(flag, 1);
+            prefs.SetInt(balanceKey, copy);
+        }
         kind.label->SetText(Word(select));
         kind.label->SetColor(kGreen);
         engine.FindByName(kind.redCoins ? "RedCoin" : "Coin")->RequireComponent<platform::Label>().SetText(std::to_string(copy));
-        prefs.SetInt(balanceKey, copy);
     } else if (copy < price) {
         arena::PlaySound(engine, "notmoney");
     }
