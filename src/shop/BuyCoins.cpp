@@ -10,20 +10,8 @@
 #include "shop/ShopLook.h"
 #include "profile/Saturating.h"
 
-namespace {
-
-// Depth first, the object itself before its children.
-platform::Label* FirstLabel(const platform::Object& o) {
-    if (auto* label = o.GetComponent<platform::Label>()) return label;
-    for (auto& child : o.Children())
-        if (auto* label = FirstLabel(*child)) return label;
-    return nullptr;
-}
-
-}  // namespace
-
 void BuyCoins::OnStart() {
-    platform::Label* label = FirstLabel(GetObject());
+    platform::Label* label = shop::FirstLabel(GetObject());
     if (!label) throw platform::Fault("no text label on the exchange button " + GetObject().Name());
     priceText = label;
     std::optional<int32_t> parsed = platform::ParseInt(label->GetText());

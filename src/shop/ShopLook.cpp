@@ -6,8 +6,16 @@
 
 namespace shop {
 
-platform::Label& LabelNamed(platform::Engine& engine, const std::string& name) {
-    return engine.FindByName(name)->RequireComponent<platform::Label>();
+platform::Label* FirstLabel(const platform::Object& o) {
+    if (auto* label = o.GetComponent<platform::Label>()) return label;
+    for (auto& child : o.Children())
+        if (auto* label = FirstLabel(*child)) return label;
+    return nullptr;
+}
+
+platform::Label& FirstLabelIn(const platform::Object& o) {
+    if (platform::Label* label = FirstLabel(o)) return *label;
+    throw platform::Fault("no text label on " + o.Name());
 }
 
 platform::Label& BalanceLabel(platform::Engine& engine, const std::string& name) {

@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UiCollider.h"
 #include "platform/ui/WorldView.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<DemoMover>();
     registry.Register<WorldView>();
     registry.Register<Notice>();
+    registry.Register<UiCollider>();
 }
 
 }  // namespace platform

@@ -90,6 +90,7 @@ UiSystem::UiSystem(Engine& engine, Input* input, Renderer* renderer)
     : engine_(engine), input_(input), renderer_(renderer) {
     engine_.Provide<UiSystem>(this);
     engine_.AddSystem(this);
+    engine_.AddSystem(&triggers_);
     if (renderer_) renderer_->SetOverlay(this);
 }
 

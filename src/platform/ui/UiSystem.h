@@ -10,6 +10,7 @@
 #include "platform/engine/System.h"
 #include "platform/render/Overlay.h"
 #include "platform/ui/UiPlacement.h"
+#include "platform/ui/UiTriggers.h"
 
 namespace platform {
 
@@ -102,6 +103,7 @@ private:
     Ref<InputField> focused_;
     std::map<std::string, ObjectRef> padHeld_;
     std::map<std::string, int> padPointers_;
+    UiTriggers triggers_{engine_, *this};  // overlaps of widgets' outlines, after each fixed step
 };
 
 }  // namespace platform
