@@ -65,6 +65,7 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
     else prefs = OpenProfile(profile, &aside);
     platform::Headless game(registry, content, std::move(prefs), seed);
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
+    game.input.UseTouchSetting(profile::kTouchControls);
     if (!aside.empty()) game.notices->ShowDamaged(profile, aside);
     platform::Runner runner(*game.engine, std::cout, std::cerr);
     runner.SetFixedSystem(game.system.get());
@@ -105,6 +106,7 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     engine.AddSystem(&input);
     input.Attach(engine);
     input.UseProfile(*prefs, profile::kBindKeys, profile::kBindPad);
+    input.UseTouchSetting(profile::kTouchControls);
     platform::PhysicsWorld physics(engine);  // provides itself and joins the systems
     // Achievements and best scores are kept beside the profile.
     std::string servicesFile = (std::filesystem::path(profilePath).parent_path() / "services.json").string();

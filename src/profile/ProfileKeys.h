@@ -37,6 +37,8 @@ inline constexpr const char* kMusic = "Music";        // text: same values as So
 // settings.
 inline constexpr const char* kBindKeys = "BindKeys.";
 inline constexpr const char* kBindPad = "BindPad.";
+// Integer: the on-screen touch controls 0 step aside for keys and pads (absent), 1 always shown, 2 never.
+inline constexpr const char* kTouchControls = "TouchControls";
 
 // Run records.
 inline constexpr const char* kStart = "Start";          // integer: 1 once the first loading screen filled

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/prefs/Prefs.h"
 
 namespace platform {
 
@@ -27,7 +28,22 @@ void Input::Attach(Engine& engine) {
 }
 
 void Input::UseProfile(Prefs& prefs, const std::string& keysPrefix, const std::string& padPrefix) {
+    prefs_ = &prefs;
     bindings_.UseProfile(&prefs, keysPrefix, padPrefix);
+}
+
+Input::TouchMode Input::TouchControlsMode() const {
+    int mode = prefs_ && !touchKey_.empty() ? prefs_->GetInt(touchKey_) : 0;
+    return mode == 1 ? TouchMode::Always : mode == 2 ? TouchMode::Never : TouchMode::Automatic;
+}
+
+bool Input::TouchControlsShown() const {
+    switch (TouchControlsMode()) {
+        case TouchMode::Always: return true;
+        case TouchMode::Never: return false;
+        case TouchMode::Automatic: break;
+    }
+    return lastDevice_ == Device::Pointer;
 }
 
 bool Input::InStep() const { return engine_ && engine_->InFixedStep(); }

@@ -109,6 +109,12 @@ public:
     const std::vector<Notice>& Notices() const { return notices_; }
 
     Device LastDevice() const { return lastDevice_; }
+    // The on-screen touch controls: 0 automatic (shown until keys or a pad are used, back
+    // at the next touch), 1 always, 2 never; the player's setting under this profile key.
+    enum class TouchMode { Automatic = 0, Always = 1, Never = 2 };
+    void UseTouchSetting(const std::string& key) { touchKey_ = key; }
+    TouchMode TouchControlsMode() const;
+    bool TouchControlsShown() const;
 
     // Pointers: this frame's actions, in order.
     void QueuePointer(const PointerAction& a) { queuedPointers_.push_back(a); }
@@ -176,6 +182,8 @@ private:
     bool stepRan_ = false;
     float scaleAtBegin_ = 1;
     Device lastDevice_ = Device::Pointer;
+    Prefs* prefs_ = nullptr;
+    std::string touchKey_;
     std::vector<PointerAction> queuedPointers_, pointers_;
     std::string queuedText_, text_;
     std::vector<std::string> queuedEdits_, edits_;

@@ -12,6 +12,7 @@
 #include "platform/ui/Notice.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/TouchControl.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UiCollider.h"
 #include "platform/ui/WorldView.h"
@@ -33,6 +34,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<WorldView>();
     registry.Register<Notice>();
     registry.Register<UiCollider>();
+    registry.Register<TouchControl>();
 }
 
 }  // namespace platform

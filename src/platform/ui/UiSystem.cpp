@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCatalog.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/TouchControl.h"
 #include "platform/ui/UiLayout.h"
 
 namespace platform {
@@ -154,6 +156,49 @@ void UiSystem::PressBoundControls() {
     }
 }
 
+// A pad plugged in or pulled out is said for a moment at the top of the screen, in the
+// player's language (settings "input" / "notices").
+void UiSystem::ShowPadNotices() {
+    for (Input::Notice n : input_->Notices()) {
+        if (n != Input::Notice::PadConnected && n != Input::Notice::PadDisconnected) continue;
+        const char* key = n == Input::Notice::PadConnected ? "PadConnected" : "PadDisconnected";
+        std::string text = n == Input::Notice::PadConnected ? "Gamepad connected" : "Gamepad disconnected";
+        const Json& s = engine_.GetContent().Settings();
+        if (s.contains("input") && s["input"].is_object() && s["input"].contains("notices")) {
+            const Json& texts = s["input"]["notices"].value(key, Json());
+            int language = engine_.GetPrefs().GetInt("Language");
+            if (texts.is_array() && language >= 0 && language < static_cast<int>(texts.size()) &&
+                texts[static_cast<size_t>(language)].is_string())
+                text = texts[static_cast<size_t>(language)].get<std::string>();
+        }
+        if (n == Input::Notice::PadConnected && !input_->PadName().empty()) text += ": " + input_->PadName();
+        notice_ = text;
+        noticeUntil_ = engine_.UnscaledTime() + kNoticeSeconds;
+        engine_.Log("notice " + text);
+    }
+    if (!notice_.empty() && engine_.UnscaledTime() >= noticeUntil_) notice_.clear();
+}
+
+void UiSystem::PaintNotice(Painter& painter, glm::ivec2 size) {
+    if (notice_.empty()) return;
+    float scale = UiLayout::Scale({1920, 1080}, size);
+    glm::mat3 toScreen = UiLayout::CanvasToScreen(scale, size);
+    glm::vec2 canvas = glm::vec2(size) / scale;
+    Painter::TextStyle style;
+    style.fontSize = 44;
+    style.color = {1, 1, 1, 1};
+    style.wrap = false;
+    float w = std::min(canvas.x - 40, painter.TextWidth(notice_, style, toScreen) + 80);
+    // Below the bars and buttons along the top edge.
+    glm::vec2 lo(canvas.x / 2 - w / 2, canvas.y - 290), hi(canvas.x / 2 + w / 2, canvas.y - 200);
+    auto corner = [&](float x, float y) { return glm::vec2(toScreen * glm::vec3(x, y, 1)); };
+    painter.FillQuad({corner(lo.x, lo.y), corner(hi.x, lo.y), corner(hi.x, hi.y), corner(lo.x, hi.y)},
+                     {0.08f, 0.09f, 0.12f, 0.85f});
+    painter.DrawText(notice_, style, toScreen, lo, hi);
+}
+
+bool UiSystem::Busy() const { return !notice_.empty(); }
+
 void UiSystem::BeginFrame(double) {
     if (Dropdown* d = open_.Get(); d && !d->IsActive()) open_ = {};
     if (InputField* f = focused_.Get(); f && !f->IsActive()) Focus(nullptr);
@@ -169,6 +214,7 @@ void UiSystem::BeginFrame(double) {
         }
     }
     PressBoundControls();
+    ShowPadNotices();
     if (InputField* f = focused_.Get()) {
         Ref<InputField> keep(f);
         if (!input_->TypedText().empty()) f->Append(input_->TypedText());
@@ -532,11 +578,13 @@ void UiSystem::PaintPopup(Painter& painter, glm::ivec2 size) {
 
 void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& world) {
     drawnInside_.clear();
+    const bool touchShown = !input_ || input_->TouchControlsShown();
     for (Canvas* canvas : UiLayout::Canvases(engine_)) {
         glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(canvas->referenceResolution, size), size);
         std::vector<const Object*> clipOwners;
         UiLayout::Visitor v;
         v.enter = [&](Object& o, const UiPlacement& p) {
+            if (!touchShown && Live(o.GetComponent<TouchControl>())) return false;
             glm::mat3 m = toScreen * p.toCanvas;
             for (auto& c : o.Components()) {
                 if (!c->Enabled()) continue;
@@ -577,6 +625,7 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& worl
         UiLayout::Walk(*canvas, size, v);
     }
     PaintPopup(painter, size);
+    PaintNotice(painter, size);
 }
 
 }  // namespace platform

@@ -43,6 +43,10 @@ public:
     void BeginFrame(double realDeltaTime) override;
     void Paint(Painter& painter, glm::ivec2 screenSize, const WorldPainter& world) override;
     const std::vector<ObjectRef>& DrawnInside() const override { return drawnInside_; }
+    bool Busy() const override;
+    // What the pad notice says now ("" when none shows).
+    const std::string& Notice() const { return notice_; }
+    static constexpr double kNoticeSeconds = 2.5;
 
     glm::ivec2 ScreenSize() const;
 
@@ -94,6 +98,8 @@ private:
     void PaintPopup(Painter& painter, glm::ivec2 size);
     int PadPointer(const std::string& button);
     void PressBoundControls();
+    void ShowPadNotices();
+    void PaintNotice(Painter& painter, glm::ivec2 size);
 
     Engine& engine_;
     Input* input_;
@@ -103,6 +109,8 @@ private:
     Ref<InputField> focused_;
     std::map<std::string, ObjectRef> padHeld_;
     std::map<std::string, int> padPointers_;
+    std::string notice_;
+    double noticeUntil_ = 0;
     UiTriggers triggers_{engine_, *this};  // overlaps of widgets' outlines, after each fixed step
 };
 
