@@ -1,5 +1,6 @@
 #include "match/MatchComponents.h"
 
+#include "match/BindingsText.h"
 #include "match/CameraConstantWidth.h"
 #include "match/ControlAudio.h"
 #include "match/LoadVideo.h"
@@ -23,4 +24,5 @@ void RegisterMatchComponents(platform::ComponentRegistry& registry) {
     registry.Register<SceneLoading>();
     registry.Register<TimeManeger>();
     registry.Register<SceneMusic>();
+    registry.Register<BindingsText>();
 }

@@ -234,6 +234,31 @@ TEST_F(InputLatchTest, RebindingSwapsWithinAGroupAndIsKeptInTheProfile) {
     EXPECT_EQ(b.Find("Jump")->keys, (std::vector<std::string>{"Up", "W"}));
 }
 
+TEST_F(InputLatchTest, TouchControlsStepAsideForKeysAndPadsAndReturnAtTheNextTouch) {
+    input.UseTouchSetting("TouchControls");
+    EXPECT_TRUE(input.TouchControlsShown());
+    input.PressKey("J");
+    engine->Frame(Engine::kStepSeconds);
+    EXPECT_FALSE(input.TouchControlsShown());
+    input.ReleaseKey("J");
+    input.QueuePointer({Input::PointerAction::Kind::Move, 1, {0.5f, 0.5f}, {}});
+    engine->Frame(Engine::kStepSeconds);
+    EXPECT_FALSE(input.TouchControlsShown());  // a finger that only moves is no touch
+    input.QueuePointer({Input::PointerAction::Kind::Down, 1, {0.5f, 0.5f}, {}});
+    engine->Frame(Engine::kStepSeconds);
+    EXPECT_TRUE(input.TouchControlsShown());
+    input.SetGamepadStick({0.9f, 0});
+    engine->Frame(Engine::kStepSeconds);
+    EXPECT_FALSE(input.TouchControlsShown());
+    // The player's setting: always or never.
+    prefs.SetInt("TouchControls", 1);
+    EXPECT_TRUE(input.TouchControlsShown());
+    prefs.SetInt("TouchControls", 2);
+    input.QueuePointer({Input::PointerAction::Kind::Down, 1, {0.5f, 0.5f}, {}});
+    engine->Frame(Engine::kStepSeconds);
+    EXPECT_FALSE(input.TouchControlsShown());
+}
+
 TEST(InputBindingsTest, MalformedSettingsAreReportedAndTheRestLoads) {
     InputBindings b;
     auto problems = b.Load(Json::parse(R"({"input": {"groups": [
@@ -247,6 +272,20 @@ TEST(InputBindingsTest, MalformedSettingsAreReportedAndTheRestLoads) {
     EXPECT_EQ(InputBindings::DisplayName("Escape"), "Esc");
     EXPECT_EQ(InputBindings::DisplayName("LeftShoulder"), "LB");
     EXPECT_EQ(InputBindings::DisplayName("J"), "J");
+}
+
+TEST(InputBindingsTest, ActionsAreShownWithReadableNamesInThePlayersLanguage) {
+    InputBindings b;
+    b.Load(Json::parse(R"({"input": {"groups": [{"name": "arena", "actions": [
+        {"name": "RunLeft", "keys": ["Left", "A"], "pad": ["DpadLeft"], "also": ["StickLeft"],
+         "label": ["Run left", "Бег влево", "Біг ліворуч"]},
+        {"name": "Pause", "keys": ["Escape", "P"], "pad": ["Start"]}]}]}})"));
+    const auto& run = *b.Find("RunLeft");
+    EXPECT_EQ(InputBindings::Describe(run, InputBindings::Device::Keyboard), "\u2190, A");
+    EXPECT_EQ(InputBindings::Describe(run, InputBindings::Device::Gamepad), "D-pad \u2190, Stick \u2190");
+    EXPECT_EQ(InputBindings::Label(run, 2), "Біг ліворуч");
+    EXPECT_EQ(InputBindings::Label(*b.Find("Pause"), 1), "Pause");  // no label: its name
+    EXPECT_EQ(InputBindings::Describe(*b.Find("Pause"), InputBindings::Device::Keyboard), "Esc, P");
 }
 
 }  // namespace

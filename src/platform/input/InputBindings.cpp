@@ -69,6 +69,8 @@ std::vector<std::string> InputBindings::Load(const Json& settings) {
                     action.keys = action.defaultKeys;
                     action.pad = action.defaultPad;
                     if (a.value("control", Json()).is_string()) action.control = a["control"].get<std::string>();
+                    action.label = Names(a.value("label", Json()), at + ".label", problems);
+                    action.also = Names(a.value("also", Json()), at + ".also", problems);
                     actions_.push_back(std::move(action));
                 }
             }
@@ -187,6 +189,19 @@ std::vector<std::string> InputBindings::Split(const std::string& text) {
     std::istringstream in(text);
     for (std::string w; in >> w;) out.push_back(w);
     return out;
+}
+
+std::string InputBindings::Describe(const Action& action, Device device) {
+    std::vector<std::string> names = device == Device::Keyboard ? action.keys : action.pad;
+    if (device == Device::Gamepad) AddMissing(names, action.also);
+    std::string out;
+    for (auto& n : names) out += (out.empty() ? "" : ", ") + DisplayName(n);
+    return out;
+}
+
+std::string InputBindings::Label(const Action& action, int language) {
+    if (language >= 0 && language < static_cast<int>(action.label.size())) return action.label[static_cast<size_t>(language)];
+    return action.label.empty() ? action.name : action.label.front();
 }
 
 const std::vector<std::string>& InputBindings::PadButtons() {

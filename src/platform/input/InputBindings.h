@@ -23,6 +23,8 @@ public:
         std::vector<std::string> keys, pad;                // as bound now
         std::vector<std::string> defaultKeys, defaultPad;  // as the settings give them
         std::string control;  // an on-screen control the action presses and releases ("" for none)
+        std::vector<std::string> label;  // what players read, per language number
+        std::vector<std::string> also;   // shown with the pad's inputs, not rebindable (the analog stick)
     };
     // An axis made of two actions: -1 while the negative one is held, +1 for the positive one.
     struct Axis {
@@ -58,6 +60,11 @@ public:
 
     // Readable names: "Escape" -> "Esc", "DpadUp" -> "D-pad up", "LeftShoulder" -> "LB".
     static std::string DisplayName(const std::string& input);
+    // An action's inputs of one device in readable form, joined by ", " (the pad's with
+    // what the stick also does).
+    static std::string Describe(const Action& action, Device device);
+    // The action's name for players in a language (the name itself when none is given).
+    static std::string Label(const Action& action, int language);
     // Gamepad buttons the game knows, in the order SDL numbers them, then the left
     // stick's four directions (which act as buttons for menus).
     static const std::vector<std::string>& PadButtons();
