@@ -150,7 +150,11 @@ void Enemy::OnStart() {
 
 void Enemy::OnFixedStep() {
     platform::Engine& engine = GetEngine();
-    if (platform::Input* input = engine.Find<platform::Input>(); input && input->GetKeyDown("Space")) Jerk();
+    // The developer's key: Space makes the enemy dash, in a developer's build only (it is
+    // the key a desktop player presses first).
+    if (platform::Input* input = engine.Find<platform::Input>();
+        input && engine.GetContent().DeveloperKeys() && input->GetKeyDown("Space"))
+        Jerk();
 
     glm::vec2 me = Where();
     glm::vec2 target{player->Position()};
