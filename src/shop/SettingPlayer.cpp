@@ -1,7 +1,5 @@
 #include "shop/SettingPlayer.h"
 
-#include <cstring>
-
 #include "fighters/Arena.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -134,14 +132,17 @@ void SettingPlayer::Describe(platform::Schema<SettingPlayer>& s) {
         .Operation("BuyJerk", &SettingPlayer::BuyJerk);
 }
 
-SettingPlayer::Kind SettingPlayer::Row(const char* word) {
-    if (!std::strcmp(word, profile::kSkin)) return {profile::kSkin, index, indexNow, PriceSkin, SkinBuy, false, profile::kIndex};
-    if (!std::strcmp(word, profile::kWeapon))
-        return {profile::kWeapon, weaponIndex, weaponIndexNow, PriceWeapon, WeaponBuy, false, profile::kWeaponIndex};
-    if (!std::strcmp(word, profile::kShield))
-        return {profile::kShield, shieldIndex, shieldIndexNow, PriceShield, ShieldBuy, false, profile::kShieldIndex};
-    if (!std::strcmp(word, profile::kMagic))
-        return {profile::kMagic, magicIndex, magicIndexNow, PriceMagic, MagicBuy, true, profile::kMagicIndex};
+SettingPlayer::Kind SettingPlayer::Row(Item item) {
+    switch (item) {
+        case Item::Skin: return {profile::kSkin, index, indexNow, PriceSkin, SkinBuy, false, profile::kIndex};
+        case Item::Weapon:
+            return {profile::kWeapon, weaponIndex, weaponIndexNow, PriceWeapon, WeaponBuy, false, profile::kWeaponIndex};
+        case Item::Shield:
+            return {profile::kShield, shieldIndex, shieldIndexNow, PriceShield, ShieldBuy, false, profile::kShieldIndex};
+        case Item::Magic:
+            return {profile::kMagic, magicIndex, magicIndexNow, PriceMagic, MagicBuy, true, profile::kMagicIndex};
+        case Item::Jerk: break;
+    }
     return {profile::kJerk, jerkIndex, jerkIndexNow, PriceJerk, JerkBuy, true, profile::kJerkIndex};
 }
 
@@ -200,7 +201,7 @@ void SettingPlayer::ItemLabel(Kind kind, int balance) {
 }
 
 void SettingPlayer::Skin() {
-    ItemLabel(Row(profile::kSkin), coin);
+    ItemLabel(Row(Item::Skin), coin);
     body->SetSprite(bodySprite[index]);
     leftHand->SetSprite(handSprite[index]);
     rightHand->SetSprite(handSprite[index]);
@@ -210,7 +211,7 @@ void SettingPlayer::Skin() {
 }
 
 void SettingPlayer::Weapon() {
-    ItemLabel(Row(profile::kWeapon), coin);
+    ItemLabel(Row(Item::Weapon), coin);
     weaponRightHand->SetSprite(weaponRightHandSprite[weaponIndex]);
     platform::ObjectRef holder = GetEngine().FindByName("itemsRight");
     const glm::vec2 at = weaponRightHandTransform[weaponIndex];
@@ -220,13 +221,13 @@ void SettingPlayer::Weapon() {
 
 void SettingPlayer::Shield() {
     // The left hand is dressed by the shield buttons, not here.
-    ItemLabel(Row(profile::kShield), coin);
+    ItemLabel(Row(Item::Shield), coin);
     TextChange();
 }
 
 void SettingPlayer::Magic() {
     redCoin = GetEngine().GetPrefs().GetInt(profile::kRedCoin);
-    ItemLabel(Row(profile::kMagic), redCoin);
+    ItemLabel(Row(Item::Magic), redCoin);
     mSpeedText->SetText(mSpeed[magicIndex]);
     mHealthText->SetText(mHealth[magicIndex]);
     mDamageText->SetText(mDamage[magicIndex]);
@@ -238,7 +239,7 @@ void SettingPlayer::Magic() {
 }
 
 void SettingPlayer::Jerk() {
-    ItemLabel(Row(profile::kJerk), redCoin);
+    ItemLabel(Row(Item::Jerk), redCoin);
     jDamageText->SetText(jDamage[jerkIndex]);
     jFreezeText->SetText(jFreeze[jerkIndex]);
     jPoisonText->SetText(jPoison[jerkIndex]);
@@ -449,8 +450,8 @@ void SettingPlayer::Buy(Kind kind) {
     }
 }
 
-void SettingPlayer::BuySkin() { Buy(Row(profile::kSkin)); }
-void SettingPlayer::BuyWeapon() { Buy(Row(profile::kWeapon)); }
-void SettingPlayer::BuyShield() { Buy(Row(profile::kShield)); }
-void SettingPlayer::BuyMagic() { Buy(Row(profile::kMagic)); }
-void SettingPlayer::BuyJerk() { Buy(Row(profile::kJerk)); }
+void SettingPlayer::BuySkin() { Buy(Row(Item::Skin)); }
+void SettingPlayer::BuyWeapon() { Buy(Row(Item::Weapon)); }
+void SettingPlayer::BuyShield() { Buy(Row(Item::Shield)); }
+void SettingPlayer::BuyMagic() { Buy(Row(Item::Magic)); }
+void SettingPlayer::BuyJerk() { Buy(Row(Item::Jerk)); }

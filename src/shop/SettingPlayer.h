@@ -163,6 +163,7 @@ public:
     void BuyJerk();
 
 private:
+    enum class Item { Skin, Weapon, Shield, Magic, Jerk };
     // One kind's row: what its label, price and keys are.
     struct Kind {
         const char* word;        // the owned-flag word and the kind's name
@@ -173,7 +174,7 @@ private:
         bool redCoins;           // paid in red coins
         const char* loadoutKey;
     };
-    Kind Row(const char* word);
+    Kind Row(Item item);
 
     void Skin();
     void Weapon();
