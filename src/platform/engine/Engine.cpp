@@ -617,6 +617,7 @@ void Engine::Restart() {
 void Engine::Quit() {
     if (quit_) return;
     quit_ = true;
+    Log("quit");
     std::vector<std::shared_ptr<ComponentHandle>> all;
     ForEachObject([&](Object& o) {
         for (auto& c : o.components_)

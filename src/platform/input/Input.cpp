@@ -59,6 +59,19 @@ bool Input::ActionDown(const std::string& action) const {
     return false;
 }
 
+void Input::ConsumeAction(const std::string& action) {
+    const InputBindings::Action* a = bindings_.Find(action);
+    if (!a) return;
+    for (auto& k : a->keys) {
+        keys_.down.erase(k);
+        keys_.stepDown.erase(k);
+    }
+    for (auto& b : a->pad) {
+        buttons_.down.erase(b);
+        buttons_.stepDown.erase(b);
+    }
+}
+
 bool Input::Action(const std::string& action) const {
     const InputBindings::Action* a = bindings_.Find(action);
     if (!a) return false;

@@ -82,6 +82,10 @@ public:
     bool ActionDown(const std::string& action) const;
     bool Action(const std::string& action) const;  // held
     bool ActionUp(const std::string& action) const;  // went up and none of its inputs is held
+    // Takes this frame's press of an action's inputs away from everyone after the
+    // caller, in both views (a panel that used the back press, so nothing behind it, nor
+    // another action on the same key, sees the same press).
+    void ConsumeAction(const std::string& action);
     InputBindings& Bindings() { return bindings_; }
     const InputBindings& Bindings() const { return bindings_; }
 

@@ -223,6 +223,10 @@ Object& Runner::ResolveObject(const std::string& name) const {
         if (Object* cam = engine_.MainCamera()) return *cam;
         throw ScriptError("no main camera in the scene");
     }
+    if (auto a = aliases_.find(name); a != aliases_.end()) {
+        if (Object* o = a->second()) return *o;
+        throw ScriptError("nothing is " + name + " now");
+    }
     if (Object* o = engine_.FindAny(name)) return *o;
     throw ScriptError("no object named \"" + name + "\"");
 }
@@ -243,6 +247,9 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             if (!input_) throw ScriptError(at + "no input in this run");
             const std::string& action = line.Word(1);
             const std::string& key = line.Key(2);
+            // A text field being edited hears its editing keys, as the window's would.
+            bool edit = input_->TextInputWanted() && (key == "Backspace" || key == "Return" || key == "Escape" || key == "Delete");
+            if ((action == "down" || action == "tap") && edit) input_->EditKey(key);
             if (action == "down") input_->PressKey(key);
             else if (action == "up") input_->ReleaseKey(key);
             else if (action == "tap") {
@@ -387,6 +394,8 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             std::string scene = line.words.size() > 1 ? line.Word(1) : first;
             engine_.Restart();
             LoadScene(line, scene);
+        } else if (auto q = queries_.find(cmd); q != queries_.end()) {
+            out_ << cmd << " = " << q->second(line) << "\n";
         } else if (auto it = commands_.find(cmd); it != commands_.end()) {
             it->second(line);
             CollectEvents();
@@ -434,6 +443,7 @@ std::string Runner::Query(const ScriptLine& line) {
     if (cmd == "exists") return engine_.FindByName(line.Word(1)) ? "true" : "false";
     if (cmd == "scene") return engine_.SceneName();
     if (cmd == "timescale") return FormatReal(engine_.TimeScale());
+    if (auto q = queries_.find(cmd); q != queries_.end()) return q->second(line);
     if (cmd == "pref") {
         const std::string& sub = line.Word(1);
         Prefs& p = engine_.GetPrefs();

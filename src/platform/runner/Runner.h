@@ -47,6 +47,11 @@ public:
 
     // Commands that later platform pieces add (widgets, screenshots, adverts ...).
     void AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+    // A query that prints `NAME = VALUE` and can stand in expect and stop-if.
+    using QueryFn = std::function<std::string(const ScriptLine&)>;
+    void AddQuery(const std::string& name, QueryFn query) { queries_[name] = std::move(query); }
+    // A name like "@focus" that stands for an object wherever OBJ is read (nullptr: none now).
+    void AddObjectAlias(const std::string& name, std::function<Object*()> find) { aliases_[name] = std::move(find); }
     // Extra object properties for `get OBJ P` / `set OBJ P V`, looked up before components'.
     void SetFixedSystem(FixedSystem* system) { system_ = system; }
     void SetInput(Input* input) { input_ = input; }
@@ -80,6 +85,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::map<std::string, Command> commands_;
+    std::map<std::string, QueryFn> queries_;
+    std::map<std::string, std::function<Object*()>> aliases_;
     FixedSystem* system_ = nullptr;
     Input* input_ = nullptr;
     std::vector<std::string> events_;

@@ -15,13 +15,15 @@ public:
     Array<Call> onClick;
     bool interactable = true;
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    bool focusable = true;  // false: keyboard and gamepad focus pass it by (a backdrop, a hidden spot)
 
     static void Describe(Schema<Button>& s) {
         s.Field("onDown", &Button::onDown)
             .Field("onUp", &Button::onUp)
             .Field("onClick", &Button::onClick)
             .Field("interactable", &Button::interactable)
-            .Field("pressedColor", &Button::pressedColor);
+            .Field("pressedColor", &Button::pressedColor)
+            .Field("focusable", &Button::focusable);
         s.Property("pressed", &Button::Pressed);
     }
 

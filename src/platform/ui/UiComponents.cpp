@@ -10,6 +10,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Notice.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/TouchControl.h"
@@ -29,6 +30,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Dropdown>();
     registry.Register<InputField>();
     registry.Register<ScrollList>();
+    registry.Register<Panel>();
     registry.Register<Joystick>();
     registry.Register<DemoMover>();
     registry.Register<WorldView>();

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "platform/engine/ValueText.h"
 #include "platform/render/Renderer.h"
 #include "platform/runner/Runner.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -19,6 +21,19 @@ Object& ShownControl(Runner& runner, const ScriptLine& l) {
     Object& o = runner.ResolveObject(l.Word(1));
     if (!o.ActiveInHierarchy()) throw ScriptError("\"" + l.Word(1) + "\" is not shown, so it cannot be pressed");
     return o;
+}
+
+// A pointer reaches a control only where nothing covers it, as a finger would.
+Object& PressableControl(Runner& runner, UiSystem& ui, const ScriptLine& l) {
+    Object& o = ShownControl(runner, l);
+    if (ui.Reachable(o)) return o;
+    auto at = ui.ScreenCentre(o);
+    glm::vec2 size(ui.ScreenSize());
+    if (!at || at->x < 0 || at->y < 0 || at->x > size.x || at->y > size.y)
+        throw ScriptError("\"" + l.Word(1) + "\" cannot be pressed: its centre is off the screen");
+    Object* over = ui.ControlAt(*at);
+    throw ScriptError("\"" + l.Word(1) + "\" cannot be pressed: " +
+                      (over ? "\"" + over->Path() + "\" is over its centre" : std::string("an open panel covers it")));
 }
 
 Joystick* FindJoystick(Engine& engine) {
@@ -42,12 +57,12 @@ void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, c
         if (!j) throw ScriptError("the scene has no Joystick");
         j->SetRaw({static_cast<float>(l.Real(1, -1, 1)), static_cast<float>(l.Real(2, -1, 1))});
     });
-    runner.AddCommand("press", [r, u](const ScriptLine& l) { u->Press(ShownControl(*r, l), kScriptPointer); });
+    runner.AddCommand("press", [r, u](const ScriptLine& l) { u->Press(PressableControl(*r, *u, l), kScriptPointer); });
     runner.AddCommand("release", [r, u](const ScriptLine& l) {
         u->Release(r->ResolveObject(l.Word(1)), kScriptPointer, true);
     });
     runner.AddCommand("tap", [r, u](const ScriptLine& l) {
-        ObjectRef o(&ShownControl(*r, l));
+        ObjectRef o(&PressableControl(*r, *u, l));
         u->Press(*o, kScriptPointer);
         r->Frames(1);
         // A control removed meanwhile (its scene ended) has nothing left to release,
@@ -73,6 +88,11 @@ void InstallUiRunnerCommands(Runner& runner, UiSystem& ui, Renderer& renderer, c
                               std::to_string(d->options.Length()) + " options)");
         d->Select(static_cast<int>(n));
     });
+    runner.AddQuery("focus", [u](const ScriptLine&) {
+        Object* f = u->Navigation().Current();
+        return f ? FormatText(f->Name()) : std::string("none");
+    });
+    runner.AddObjectAlias("@focus", [u] { return u->Navigation().Current(); });
     runner.AddCommand("screenshot", [draw, screenshotDir](const ScriptLine& l) {
         std::filesystem::path file = l.Word(1);
         if (file.is_relative() && !screenshotDir.empty()) file = std::filesystem::path(screenshotDir) / file;

@@ -18,9 +18,11 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/TouchControl.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiLayout.h"
 
 namespace platform {
@@ -89,7 +91,7 @@ glm::vec2 Deflection(const Joystick& j, const UiPlacement& p, glm::vec2 canvasAt
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine, Input* input, Renderer* renderer)
-    : engine_(engine), input_(input), renderer_(renderer) {
+    : engine_(engine), input_(input), renderer_(renderer), nav_(std::make_unique<UiFocus>(engine, *this)) {
     engine_.Provide<UiSystem>(this);
     engine_.AddSystem(this);
     engine_.AddSystem(&triggers_);
@@ -104,6 +106,7 @@ UiSystem::~UiSystem() {
 glm::ivec2 UiSystem::ScreenSize() const { return renderer_ ? renderer_->OutputSize() : Renderer::DefaultSize(); }
 
 Dropdown* UiSystem::OpenDropdown() const { return open_.Get(); }
+void UiSystem::CloseDropdown() { open_ = {}; }
 InputField* UiSystem::Focused() const { return focused_.Get(); }
 
 float UiSystem::ScaleOf(const Object& o) const {
@@ -144,7 +147,8 @@ void UiSystem::PressBoundControls() {
         }
         if (down && !padHeld_.count(id)) {
             ObjectRef target = engine_.FindByName(action.control);
-            if (!target) continue;
+            // A control under an open panel cannot be pressed through it.
+            if (!target || !Reachable(*target)) continue;
             padHeld_[id] = target;
             Press(*target, PadPointer(id));
         }
@@ -199,10 +203,11 @@ void UiSystem::PaintNotice(Painter& painter, glm::ivec2 size) {
 
 bool UiSystem::Busy() const { return !notice_.empty(); }
 
-void UiSystem::BeginFrame(double) {
+void UiSystem::BeginFrame(double realDeltaTime) {
     if (Dropdown* d = open_.Get(); d && !d->IsActive()) open_ = {};
     if (InputField* f = focused_.Get(); f && !f->IsActive()) Focus(nullptr);
     if (!input_) return;
+    const bool wasEditing = focused_.Get() != nullptr;
     glm::vec2 size(ScreenSize());
     for (const auto& a : input_->PointerActions()) {
         glm::vec2 s = a.at * size;
@@ -224,6 +229,7 @@ void UiSystem::BeginFrame(double) {
             else if (k == "Return" || k == "Escape") Focus(nullptr);
         }
     }
+    nav_->Update(*input_, realDeltaTime, wasEditing);
     input_->SetTextInputWanted(focused_.Get() != nullptr);
 }
 
@@ -237,6 +243,11 @@ std::optional<UiSystem::Hit> UiSystem::HitAt(glm::vec2 screen) const {
         std::vector<const Object*> clipOwners;
         UiLayout::Visitor v;
         v.enter = [&](Object& o, const UiPlacement& pl) {
+            // An open panel takes what lands on it from everything drawn before it.
+            if (auto* panel = o.GetComponent<Panel>(); Live(panel) && pl.Contains(p, 0)) {
+                exact.reset();
+                near.reset();
+            }
             bool inClip = clips.empty() || (p.x >= clips.back().first.x && p.y >= clips.back().first.y &&
                                             p.x <= clips.back().second.x && p.y <= clips.back().second.y);
             if (inClip && IsControl(o)) {
@@ -279,6 +290,14 @@ std::optional<glm::vec2> UiSystem::ScreenCentre(const Object& o) const {
     return glm::vec2(UiLayout::CanvasToScreen(scale, ScreenSize()) * glm::vec3(p->ToCanvas(p->Centre()), 1));
 }
 
+bool UiSystem::Reachable(const Object& control) const {
+    auto at = ScreenCentre(control);
+    if (!at) return false;
+    glm::vec2 size(ScreenSize());
+    if (at->x < 0 || at->y < 0 || at->x > size.x || at->y > size.y) return false;
+    return ControlAt(*at) == &control;
+}
+
 int UiSystem::PopupEntryAt(glm::vec2 screen) const {
     Dropdown* d = open_.Get();
     if (!d) return -1;
@@ -294,6 +313,7 @@ int UiSystem::PopupEntryAt(glm::vec2 screen) const {
 }
 
 void UiSystem::PointerDown(int id, glm::vec2 screen) {
+    nav_->PointerUsed();
     if (grabs_.count(id)) PointerUp(id, screen);  // a lost release
     if (open_.Get()) {
         // While a list is open a press either picks from it or closes it.
@@ -368,6 +388,7 @@ void UiSystem::PointerUp(int id, glm::vec2 screen) {
 }
 
 void UiSystem::Wheel(glm::vec2 screen, glm::vec2 notches) {
+    nav_->PointerUsed();
     auto hit = HitAt(screen);
     if (!hit) return;
     for (Object* o = hit->control; o; o = o->Parent())
@@ -380,6 +401,7 @@ void UiSystem::Wheel(glm::vec2 screen, glm::vec2 notches) {
 }
 
 void UiSystem::Press(Object& control, int pointerId) {
+    if (pointerId < 1000) nav_->PointerUsed();  // the script's mouse, not a key or a pad
     auto p = UiLayout::Place(control, ScreenSize());
     UiPlacement placement = p ? *p : UiPlacement{};
     Grab g;
@@ -569,8 +591,13 @@ void UiSystem::PaintPopup(Painter& painter, glm::ivec2 size) {
     style.color = d->textColor;
     style.align = Painter::Align::Start;
     style.wrap = false;
+    int focused = nav_->PopupEntry();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (static_cast<int>(i) == d->value) painter.FillQuad(quad(rows[i].first, rows[i].second), d->highlightColor);
+        if (static_cast<int>(i) == focused) {
+            // The keyboard's entry: a bar at its left edge.
+            painter.FillQuad(quad(rows[i].first, {rows[i].first.x + 10, rows[i].second.y}), d->textColor);
+        }
         glm::vec2 pad(24, 0);
         painter.DrawText(d->options[static_cast<long long>(i)], style, m, rows[i].first + pad, rows[i].second - pad);
     }
@@ -624,6 +651,7 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& worl
         };
         UiLayout::Walk(*canvas, size, v);
     }
+    nav_->Paint(painter, size);
     PaintPopup(painter, size);
     PaintNotice(painter, size);
 }

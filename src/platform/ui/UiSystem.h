@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ class Label;
 class Image;
 class Painter;
 class Renderer;
+class UiFocus;
 
 // The canvases' behaviour and drawing: routes every pointer (the mouse and each
-// finger) to the topmost shown control under it, presses the controls that bound
-// actions name (content/settings.json, "input"), gives typed text to the focused input field, and paints the canvases over
-// the world (an open drop-down's list last, on top of everything).
+// finger) to the topmost shown control under it (an open Panel takes the presses that
+// land on it), presses the controls that bound actions name (content/settings.json,
+// "input"), moves the keyboard and gamepad focus, gives typed text to the input field
+// being edited, and paints the canvases over the world (the focus frame, then an open
+// drop-down's list, on top of everything).
 class UiSystem : public System, public Overlay {
 public:
     static constexpr float kHitMargin = 12;      // reference pixels around a control that still hit it
@@ -61,6 +65,11 @@ public:
     Object* ControlAt(glm::vec2 screen) const;
     // Where an object's rect centre is on the output; nullopt when it is on no canvas.
     std::optional<glm::vec2> ScreenCentre(const Object& o) const;
+    // Whether a press at the control's centre would reach it: nothing covers it there
+    // (an open panel over it takes the press), and it is on screen.
+    bool Reachable(const Object& control) const;
+    // The keyboard and gamepad focus.
+    UiFocus& Navigation() { return *nav_; }
 
     // A control pressed or released as a pointer at its centre would (runner, gamepad).
     // completed: the release ends a tap (runs onClick, flips a Toggle, opens a Dropdown).
@@ -68,6 +77,7 @@ public:
     void Release(Object& control, int pointerId, bool completed);
 
     Dropdown* OpenDropdown() const;
+    void CloseDropdown();
     InputField* Focused() const;
     void Focus(InputField* field);  // nullptr ends the editing
     // The open drop-down's entry under an output point; -1 for none.
@@ -112,6 +122,7 @@ private:
     std::string notice_;
     double noticeUntil_ = 0;
     UiTriggers triggers_{engine_, *this};  // overlaps of widgets' outlines, after each fixed step
+    std::unique_ptr<UiFocus> nav_;
 };
 
 }  // namespace platform
