@@ -22,6 +22,7 @@
 #include "platform/render/SdlWindow.h"
 #include "platform/render/SpriteCatalog.h"
 #include "platform/runner/Headless.h"
+#include "platform/runner/ContentChecks.h"
 #include "platform/runner/Runner.h"
 #include "platform/runner/ServiceCommands.h"
 #include "platform/system/SystemServices.h"
@@ -84,7 +85,7 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
 int Validate(const std::vector<std::string>& content) {
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
-    auto problems = platform::ValidateContent(registry, content);
+    auto problems = platform::ValidateContent(registry, content, platform::PlatformContentChecks());
     for (auto& p : problems) std::cerr << p << "\n";
     if (problems.empty()) std::cout << "content is valid\n";
     return problems.empty() ? 0 : 1;

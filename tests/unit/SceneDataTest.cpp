@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "platform/engine/Validate.h"
 #include "platform/prefs/MemoryPrefs.h"
+#include "platform/runner/ContentChecks.h"
 #include "platform/runner/Headless.h"
 #include "support/Probe.h"
 #include "support/TestContent.h"
@@ -47,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "objects[0].components[0].fields.health: expected an array of reals, found a text"},
         BadData{"wrong entry", Scene(R"({"health": [1, "x"]})"), "fields.health[1]: expected a real, found a text"},
         BadData{"real for an integer", Scene(R"({"count": 1.5})"), "fields.count: expected an integer, found a real"},
-        BadData{"integer beyond 32 bits", Scene(R"({"count": 3000000000})"), "outside 32 bits"},
+        BadData{"integer beyond 32 bits", Scene(R"({"count": 3000000000})"), "fields.count: a number beyond"},
         BadData{"missing object", Scene(R"({"target": "Ghost"})"), "fields.target: no object named \"Ghost\""},
         BadData{"missing component", Scene(R"({"buddy": "B"})") + "", "no object named \"B\""},
         BadData{"missing sprite", Scene(R"({"pictures": ["box", "ghost"]})"), "fields.pictures[1]: no sprite named"},
@@ -62,13 +67,78 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"override of a missing child", R"({"objects": [{"template": "probe", "overrides": {"Foot": {}}}]})",
                 "objects[0].overrides.Foot: no child \"Foot\""},
         BadData{"missing tuning value", Scene(R"({"speed": {"tuning": "fighters/none"}})"), "fields.speed: content/tuning/fighters.json"},
-        BadData{"unknown object key", R"({"objects": [{"nmae": "A"}]})", "objects[0].nmae: unknown key"}),
+        BadData{"unknown object key", R"({"objects": [{"nmae": "A"}]})", "objects[0].nmae: unknown key"},
+        // Hostile content: each is refused with the file named, never a crash.
+        BadData{"nesting past the bound", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "line 1: nested deeper than 64 levels"},
+        BadData{"a number beyond a double", Scene(R"({"health": [1e400]})"), "invalid JSON: number overflow"},
+        BadData{"a real beyond a float", Scene(R"({"health": [1e39]})"), "fields.health[0]: a number beyond"},
+        BadData{"an integer beyond any content", Scene(R"({"count": -99999999999})"), "fields.count: a number beyond"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+TEST(SceneData, ABadTuningValueNamesTheTuningFile) {
+    TestContent content;
+    content.Write("tuning/fighters.json", R"({"player": {"speed": "fast"}})");
+    content.Write("scenes/s.json", Scene(R"({"health": {"tuning": "fighters/player/speed"}})"));
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    auto problems = ValidateContent(registry, content.Root());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("content/tuning/fighters.json: /player/speed (the value of content/scenes/s.json: ", 0), 0u)
+        << problems[0];
+}
+
+TEST(SceneData, FilesThatAreNoContentAreRefusedAtLoadAndByTheCheck) {
+    TestContent content;
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    // A named pipe would block a reader for ever; a file past 16 MB is no content.
+    content.Write("scenes/ok.json", R"({"objects": []})");
+    ASSERT_EQ(mkfifo((content.Root() + "/scenes/pipe.json").c_str(), 0600), 0);
+    content.Write("scenes/huge.json", std::string(17u << 20, ' '));
+    content.Write("templates/t.json", "{}");
+    std::filesystem::create_symlink("loop.json", content.Root() + "/templates/loop.json");
+    std::filesystem::create_directory_symlink("..", content.Root() + "/templates/up");
+    content.Write("settings.json", [] {
+        std::string layers;
+        for (int i = 0; i < 40; ++i) layers += (i ? ", \"L" : "\"L") + std::to_string(i) + "\"";
+        return "{\"layers\": [" + layers + "]}";
+    }());
+    content.Write("sounds.json", R"({"sounds": {"long": {"tempo": 20, "stepsPerBeat": 1, "voices": [{"wave": "sine", "notes": ")" +
+                                 std::string(200, 'x').replace(0, 200, [] {
+                                     std::string n;
+                                     for (int i = 0; i < 100; ++i) n += "C4 ";
+                                     return n;
+                                 }()) + R"("}]},
+        "crowd": {"duration": 0.1, "layers": [)" + [] {
+            std::string layers;
+            for (int i = 0; i < 1000; ++i) layers += std::string(i ? ", " : "") + "{\"freq\": 440}";
+            return layers;
+        }() + "]}}}");
+    auto problems = ValidateContent(registry, std::vector<std::string>{content.Root()}, PlatformContentChecks());
+    auto has = [&](const std::string& text) {
+        return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(text) != std::string::npos; });
+    };
+    std::string all;
+    for (auto& p : problems) all += p + "\n";
+    EXPECT_TRUE(has("content/scenes/huge.json: is 17825792 bytes")) << all;
+    EXPECT_TRUE(has("templates/loop.json: cannot be listed")) << all;
+    EXPECT_TRUE(has("content/settings.json: layers: 40 names, more than the 32")) << all;
+    EXPECT_TRUE(has("lasts 300 s, more than 120 s")) << all;
+    EXPECT_TRUE(has("layers: 1000 voices, more than 64")) << all;
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    auto atRunTime = game.engine->LoadSceneNow("huge");
+    ASSERT_FALSE(atRunTime.empty());
+    EXPECT_NE(atRunTime[0].find("content/scenes/huge.json: is 17825792 bytes"), std::string::npos) << atRunTime[0];
+    std::string error;
+    EXPECT_FALSE(game.content.ReadFile("scenes/pipe.json", error));
+    EXPECT_EQ(error, "content/scenes/pipe.json: is not a regular file");
+}
 
 TEST(SceneData, TemplatesWithOverridesAndSharedTuningLoad) {
     TestContent content;

@@ -126,6 +126,10 @@ public:
         bool sounding = false;  // a "-" lengthens the note before it
         while (words >> w) {
             if (w == "|") continue;  // bar lines, for reading
+            if (step >= 4096) {
+                Error(at + "notes", "more than 4096 steps");
+                return;
+            }
             if (w == "-") {
                 if (sounding) ++voice.notes.back().steps;
             } else if (w == ".") {
@@ -247,11 +251,22 @@ std::optional<SoundRecipe> SoundRecipe::Parse(const Json& data, const std::strin
     } else {
         entries.emplace_back(defaults, "");
     }
+    // Every voice is synthesised at load: a sound of a million layers or an hour's pattern
+    // would stall the game and take its memory.
+    constexpr size_t kMostVoices = 64;
+    constexpr double kMostSeconds = 120;
+    if (entries.size() > kMostVoices) {
+        r.Error(listKey, std::to_string(entries.size()) + " voices, more than " + std::to_string(kMostVoices));
+        return std::nullopt;
+    }
     for (auto& [json, at] : entries) {
         Voice v;
         r.Voice(json, v, at, recipe.music);
         recipe.voices.push_back(std::move(v));
     }
+    if (errors.size() == before && recipe.Seconds() > kMostSeconds)
+        r.Error("", "lasts " + std::to_string(static_cast<long long>(recipe.Seconds())) + " s, more than " +
+                        std::to_string(static_cast<long long>(kMostSeconds)) + " s");
     if (errors.size() != before) return std::nullopt;
     return recipe;
 }

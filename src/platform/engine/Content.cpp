@@ -1,6 +1,8 @@
 #include "platform/engine/Content.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,24 +29,105 @@ std::string Content::Shown(const std::string& relative) const {
     return (fs::path(root) / relative).generic_string();
 }
 
+namespace {
+
+// Where the first too deep nesting starts, as "line L", or empty. nlohmann's parser is
+// recursive, so a file nested thousands deep would overflow the stack before it could
+// say anything; this scan outside strings stops it first.
+std::string TooDeep(const std::string& text, int limit) {
+    int depth = 0, line = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > limit) return "line " + std::to_string(line);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+// The first number beyond what content may hold, with its path inside the file.
+bool HugeNumber(const Json& j, const std::string& at, std::string& where) {
+    if (j.is_number_float()) {
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > Content::kMostNumber) return where = at, true;
+    } else if (j.is_number_integer()) {
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(Content::kMostNumber)
+                                   : std::llabs(j.get<int64_t>()) > static_cast<int64_t>(Content::kMostNumber))
+            return where = at, true;
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            if (HugeNumber(j[i], at + "[" + std::to_string(i) + "]", where)) return true;
+    } else if (j.is_object()) {
+        for (auto& [key, value] : j.items())
+            if (HugeNumber(value, at.empty() ? key : at + "." + key, where)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
     std::string shown = Shown(relative);
     std::string root = Find(relative);
-    std::ifstream in(fs::path(root.empty() ? roots_.front() : root) / relative, std::ios::binary);
+    const fs::path path = fs::path(root.empty() ? roots_.front() : root) / relative;
+    // Only a regular file of a sane size is read: a named pipe would block the loader for
+    // ever and a huge file would take the memory of the whole game.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = shown + ": cannot be read" + (ec && ec != std::errc::no_such_file_or_directory ? ": " + ec.message() : "");
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = shown + ": is not a regular file";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > kMostFileBytes) {
+        error = shown + ": is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMostFileBytes) +
+                " any content file may have";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = shown + ": cannot be read";
         return std::nullopt;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
+    std::string text;
+    text.resize(static_cast<size_t>(ec ? 0 : size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (std::string at = TooDeep(text, kMostDepth); !at.empty()) {
+        error = shown + ": " + at + ": nested deeper than " + std::to_string(kMostDepth) + " levels";
+        return std::nullopt;
+    }
+    Json j;
     try {
-        return Json::parse(buf.str());
-    } catch (const Json::parse_error& e) {
+        j = Json::parse(text);
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers no double holds alike.
         std::string what = e.what();
         auto pos = what.find("parse error");
+        if (pos == std::string::npos) pos = what.find("number overflow");
         error = shown + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
         return std::nullopt;
     }
+    if (std::string where; HugeNumber(j, "", where)) {
+        error = shown + ": " + where + ": a number beyond " + std::to_string(static_cast<long long>(kMostNumber)) +
+                " either way, more than any content needs";
+        return std::nullopt;
+    }
+    return j;
 }
 
 const Json& Content::Settings() {
@@ -84,13 +167,26 @@ bool Content::HasTemplate(const std::string& name) const {
 
 std::vector<std::string> Content::ListJson(const std::string& folder) const {
     std::vector<std::string> names;
+    auto problem = [&](const fs::path& where, const std::error_code& ec) {
+        std::string text = where.generic_string() + ": cannot be listed: " + ec.message();
+        if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
+    };
     for (auto& root : roots_) {
         fs::path dir = fs::path(root) / folder;
-        if (!fs::is_directory(dir)) continue;
-        for (auto& e : fs::recursive_directory_iterator(dir)) {
-            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-            names.push_back(fs::relative(e.path(), dir).replace_extension().generic_string());
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) continue;
+        // An unreadable folder or a link that leads nowhere (or round in a loop) is a
+        // problem to report, not a reason to stop.
+        fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+        if (ec) problem(dir, ec);
+        for (; !ec && it != end; it.increment(ec)) {
+            std::error_code entry;
+            const bool regular = it->is_regular_file(entry);
+            if (entry && it->path().extension() == ".json") problem(it->path(), entry);
+            if (!regular || it->path().extension() != ".json") continue;
+            names.push_back(fs::relative(it->path(), dir, entry).replace_extension().generic_string());
         }
+        if (ec) problem(dir, ec);
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -162,6 +258,12 @@ void Content::LoadNames() {
     if (s.contains("layers") && s["layers"].is_array())
         for (auto& l : s["layers"])
             if (l.is_string()) layers_.push_back(l.get<std::string>());
+    // Layers are bits of a 32-bit mask: names past the 32nd could never be told apart.
+    if (layers_.size() > 32) {
+        problems_.push_back(Shown("settings.json") + ": layers: " + std::to_string(layers_.size()) +
+                            " names, more than the 32 a layer mask holds");
+        layers_.resize(32);
+    }
     if (layers_.empty()) layers_.push_back("Default");
 }
 

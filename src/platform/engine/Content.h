@@ -34,11 +34,18 @@ public:
     void SetSetting(const std::string& key, Json value);
 
     // Reads a JSON file of the folders; nullopt with a message naming the file when it fails.
+    // Every file is read through here, so these bounds hold for all content: no file is
+    // larger, nested deeper or holds a number of greater size (the largest today is 9000).
+    static constexpr uintmax_t kMostFileBytes = 16u << 20;
+    static constexpr int kMostDepth = 64;
+    static constexpr double kMostNumber = 1e7;
     std::optional<Json> ReadFile(const std::string& relative, std::string& error) const;
 
     bool HasScene(const std::string& name) const;
     bool HasTemplate(const std::string& name) const;
     std::vector<std::string> SceneNames() const;
+    // The names of the JSON files under a folder of every content folder, without ".json".
+    std::vector<std::string> List(const std::string& folder) const { return ListJson(folder); }
     std::vector<std::string> TemplateNames() const;
     // A template's data, read once; nullptr with an error when missing or broken.
     const Json* Template(const std::string& name, std::string& error);
@@ -67,7 +74,7 @@ private:
     std::set<std::string> sprites_;
     std::set<std::string> sounds_;
     std::vector<std::string> layers_;
-    std::vector<std::string> problems_;
+    mutable std::vector<std::string> problems_;  // listing a folder may add some
 };
 
 }  // namespace platform

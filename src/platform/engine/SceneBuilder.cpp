@@ -357,7 +357,16 @@ void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Jso
             continue;
         }
         const Json* v = Tuned(value, at);
-        if (v) f->read(*comp, *v, ReadArgs{*this, at, nullptr});
+        // A bad tuning value is the tuning file's fault: the message names that file and
+        // the value's place in it, then the field that uses it.
+        std::string readAt = at;
+        if (v && v != &value) {
+            const std::string reference = value["tuning"].get<std::string>();
+            const auto slash = reference.find('/');
+            readAt = engine_.GetContent().Shown("tuning/" + reference.substr(0, slash) + ".json") + ": " +
+                     (slash == std::string::npos ? "/" : reference.substr(slash)) + " (the value of " + at + ")";
+        }
+        if (v) f->read(*comp, *v, ReadArgs{*this, readAt, nullptr});
     }
     self_ = savedSelf;
 }

@@ -11,11 +11,12 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
     return ValidateContent(registry, std::vector<std::string>{contentRoot});
 }
 
-std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std::vector<std::string>& contentRoots) {
+std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std::vector<std::string>& contentRoots,
+                                         const std::vector<ContentCheck>& checks) {
     Content content(contentRoots);
     content.Settings();
     content.SpriteNames();
-    std::vector<std::string> problems = content.Problems();
+    std::vector<std::string> problems;
     for (auto& p : InputBindings().Load(content.Settings())) problems.push_back("content/settings.json: " + p);
     MemoryPrefs prefs;
     for (auto& name : content.SceneNames()) {
@@ -41,6 +42,14 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
         builder.Finish();
         problems.insert(problems.end(), builder.Errors().begin(), builder.Errors().end());
     }
+    // Every shared table on its own, used by a scene or not.
+    for (auto& name : content.List("tuning")) {
+        std::string error;
+        if (!content.ReadFile("tuning/" + name + ".json", error)) problems.push_back(error);
+    }
+    for (auto& check : checks) check(content, problems);
+    // Listing folders adds problems too (an unreadable folder, a link loop).
+    problems.insert(problems.begin(), content.Problems().begin(), content.Problems().end());
     // The same file can be reported by several scenes placing it.
     std::vector<std::string> unique;
     for (auto& p : problems)

@@ -15,24 +15,15 @@ namespace platform {
 
 SpriteCatalog::SpriteCatalog(const Content& content) {
     // Every folder's recipes, each file once: the earlier folder's copy wins.
-    std::vector<std::string> seen;
-    for (auto& root : content.Roots()) {
-        fs::path dir = fs::path(root) / "sprites";
-        if (!fs::is_directory(dir)) continue;
-        std::vector<fs::path> files;
-        for (auto& e : fs::recursive_directory_iterator(dir))
-            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (auto& file : files) {
-            std::string rel = fs::relative(file, fs::path(root)).generic_string();
-            if (std::find(seen.begin(), seen.end(), rel) != seen.end()) continue;
-            seen.push_back(rel);
-            std::string error;
-            auto j = content.ReadFile(rel, error);
-            // Unreadable files and a missing "sprites" object are the content check's to report.
-            if (!j || !j->is_object() || !j->contains("sprites") || !(*j)["sprites"].is_object()) continue;
-            AddRecipes(*j, content.Shown(rel));
-        }
+    // Listed through the content, which reports an unreadable folder or a link loop
+    // instead of throwing.
+    for (auto& name : content.List("sprites")) {
+        const std::string rel = "sprites/" + name + ".json";
+        std::string error;
+        auto j = content.ReadFile(rel, error);
+        // Unreadable files and a missing "sprites" object are the content check's to report.
+        if (!j || !j->is_object() || !j->contains("sprites") || !(*j)["sprites"].is_object()) continue;
+        AddRecipes(*j, content.Shown(rel));
     }
 }
 
