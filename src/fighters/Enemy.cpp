@@ -128,7 +128,9 @@ void Enemy::OnStart() {
     Slot(5).SetActive(false);
 
     maxHealth = health[index];
-    ShowHealth(health[index] / maxHealth);
+    // Only the scale: the bar's clip is the flash of a hit, and nothing has hit yet.
+    platform::Object& bar = Slot(4);
+    bar.SetLocalScale({health[index] / maxHealth, 1, bar.LocalScale().z});
 
     rb = &GetObject().RequireComponent<platform::Rigidbody2D>();
     anim = &GetObject().RequireComponent<platform::Animator>();

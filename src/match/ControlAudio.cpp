@@ -5,7 +5,7 @@
 #include "platform/prefs/Prefs.h"
 #include "profile/ProfileKeys.h"
 
-void ControlAudio::OnStart() { startVolume = GetObject().RequireComponent<platform::AudioSource>().Volume(); }
+void ControlAudio::OnStart() { startVolume = Source().Volume(); }
 
 void ControlAudio::OnFixedStep() {
     const platform::Prefs& prefs = GetEngine().GetPrefs();
@@ -14,10 +14,22 @@ void ControlAudio::OnFixedStep() {
         readFrom_ = &prefs;
         readAt_ = prefs.Revision();
     }
+    // Muting leaves the volume alone: a rule's change (the skeleton attack's swap, the
+    // closing film's silence) is what plays while the switch is on.
+    Source().mute = off_;
+}
+
+void ControlAudio::OnSceneLoaded() {
+    // A kept source starts every scene at its own volume: what a rule did to it belonged
+    // to the scene that is gone.
+    Source().SetVolume(startVolume);
+}
+
+platform::AudioSource& ControlAudio::Source() {
     platform::AudioSource* source = source_.Get();
     if (!source) {
         source = &GetObject().RequireComponent<platform::AudioSource>();
         source_ = source;
     }
-    source->SetVolume(off_ ? 0 : startVolume);
+    return *source;
 }

@@ -4,9 +4,9 @@
 #include "platform/engine/Schema.h"
 #include "platform/prefs/Prefs.h"
 
-// Keeps the sound source on its object silent or at its own volume by the player's
-// switch: "Sound" for effects, "Music" for music. Applied at every step, so a volume that
-// something else changed comes back; the switch itself is read again only after a write.
+// Mutes the sound source on its object while the player's switch is off: "Sound" for
+// effects, "Music" for music. The volume is the rules' to set; a kept source gets its start
+// volume back at every scene load. The switch is read again only after a write.
 class ControlAudio : public platform::Component {
 public:
     bool sound = true;  // false: this source is music
@@ -25,4 +25,8 @@ public:
 
     void OnStart() override;
     void OnFixedStep() override;
+    void OnSceneLoaded() override;
+
+private:
+    platform::AudioSource& Source();
 };

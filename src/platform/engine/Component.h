@@ -60,6 +60,8 @@ public:
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnQuit() {}
     virtual void OnRemoved() {}
+    // On objects kept across scene loads: a new scene has been built, before its objects wake.
+    virtual void OnSceneLoaded() {}
     // Platform pieces (bodies, sprites, sources) join and leave their systems here:
     // called when the component becomes active (woken, enabled, shown) and when it stops.
     virtual void OnActivated() {}

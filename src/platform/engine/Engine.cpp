@@ -374,6 +374,15 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
         ReportFault(e);
         problems.push_back(e);
     }
+    // Kept objects hear of the new scene before its own objects wake and start.
+    std::vector<Component*> kept;
+    std::function<void(Object&)> gather = [&](Object& o) {
+        for (auto& c : o.components_) kept.push_back(c.get());
+        for (auto& child : o.children_) gather(*child);
+    };
+    for (auto& r : roots_)
+        if (r->kept_) gather(*r);
+    for (Component* c : kept) Guard(*c, "OnSceneLoaded", [c] { c->OnSceneLoaded(); });
     for (Object* o : builder.Roots()) WakeTree(*o);
 }
 
