@@ -37,10 +37,12 @@ struct WheelGame {
     std::unique_ptr<Headless> game;
     explicit WheelGame(uint32_t seed) {
         RegisterGameComponents(registry);
-        game = std::make_unique<Headless>(registry, std::vector<std::string>{POCKET_CONTENT_DIR, POCKET_TEST_CONTENT_DIR},
-                                          std::make_unique<MemoryPrefs>(), seed);
+        auto prefs = std::make_unique<MemoryPrefs>();
+        prefs->SetInt("Start", 1);  // no first-launch loading screen
+        game = std::make_unique<Headless>(registry, POCKET_CONTENT_DIR, std::move(prefs), seed);
         game->engine->SetLogEnabled(false);
-        game->engine->LoadSceneNow("test-wheel");
+        game->engine->LoadSceneNow("menu");
+        Frame();
         Frame();
     }
     Engine& E() { return *game->engine; }
@@ -56,7 +58,7 @@ struct WheelGame {
     }
 };
 
-// Every spin starts at 9 to 11 degrees a step, slows by 0.04 a step, lasts 226 to 276
+// In the menu: every spin starts at 9 to 11 degrees a step, slows by 0.04 a step, lasts 226 to 276
 // steps and turns the wheel 1000 to 1500 degrees before it stops (plus the nudges off
 // pegs), and every spin ends in exactly one payout.
 TEST(Wheel, SpinsSlowEvenlyAndEveryOpeningPaysOnce) {
@@ -66,7 +68,7 @@ TEST(Wheel, SpinsSlowEvenlyAndEveryOpeningPaysOnce) {
         Prefs& prefs = *w.game->prefs;
         for (int opening = 0; opening < 2; ++opening) {
             const int before = prefs.GetInt("coin");
-            w.Tap("WheelButton");
+            w.Tap("WheelCard");
             const float start = w.Speed();
             EXPECT_GE(start, 9.0f);
             EXPECT_LE(start, 11.0f);
