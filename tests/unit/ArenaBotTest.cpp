@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iomanip>
@@ -26,7 +28,15 @@ struct FightResult {
     double seconds = 0;
     size_t faults = 0;
     int outcomes = 0;
+    // Every fault by its text, those after a fighter fell included (the soak's tally).
+    std::map<std::string, int> kinds;
 };
+
+// The soak's tally of fault kinds over all fights, printed at the end of a tour.
+std::map<std::string, int>& FaultKinds() {
+    static std::map<std::string, int> kinds;
+    return kinds;
+}
 
 enum class Style {
     // The starting loadout; walks at the enemy and strikes when in reach, nothing else.
@@ -50,8 +60,14 @@ FightResult BotFight(int arena, unsigned seed, Style style) {
     }
     prefs->SetInt("level", arena);
     Headless game(registry, POCKET_CONTENT_DIR, std::move(prefs), seed);
-    game.engine->SetLogEnabled(false);
+    // The log is on for the faults' texts; the other events are dropped every frame.
+    game.engine->SetLogEnabled(true);
     Engine& e = *game.engine;
+    std::map<std::string, int> kinds;
+    auto collect = [&] {
+        for (auto& event : e.TakeEvents())
+            if (event.rfind("fault ", 0) == 0) ++kinds[event.substr(6)];
+    };
     std::string scene = "arena" + std::to_string(arena);
     e.LoadSceneNow(scene);
     std::mt19937 dice(seed * 7919u + static_cast<unsigned>(arena));
@@ -93,8 +109,10 @@ FightResult BotFight(int arena, unsigned seed, Style style) {
             }
         }
         e.Frame(Engine::kStepSeconds);
+        collect();
     }
     FightResult r;
+    r.kinds = std::move(kinds);
     r.ended = e.SceneName() != scene;
     r.seconds = frame * Engine::kStepSeconds;
     r.faults = faultsWhenSettled.value_or(e.FaultCount());
@@ -139,6 +157,7 @@ std::vector<int> Tour(Style style, int fights, const char* title) {
             EXPECT_EQ(r.outcomes, 1);
             wins += r.won;
             lengths.push_back(r.seconds);
+            for (auto& [kind, n] : r.kinds) FaultKinds()[kind] += n;
         }
         std::sort(lengths.begin(), lengths.end());
         const size_t half = lengths.size() / 2;
@@ -147,6 +166,9 @@ std::vector<int> Tour(Style style, int fights, const char* title) {
                   << std::endl;
         winsPerArena.push_back(wins);
     }
+    std::cout << "faults by kind (all after a fighter fell, or the fight would count them):\n";
+    for (auto& [kind, n] : FaultKinds()) std::cout << "  " << n << " x " << kind << "\n";
+    FaultKinds().clear();
     return winsPerArena;
 }
 
