@@ -26,6 +26,8 @@
 #include "platform/runner/Runner.h"
 #include "platform/runner/ServiceCommands.h"
 #include "platform/system/SystemServices.h"
+#include "match/Translate.h"
+#include "platform/ui/TextFitCheck.h"
 #include "platform/ui/UiRunnerCommands.h"
 #include "platform/ui/Notices.h"
 #include "platform/ui/UiSystem.h"
@@ -86,6 +88,12 @@ int Validate(const std::vector<std::string>& content) {
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     auto problems = platform::ValidateContent(registry, content, platform::PlatformContentChecks());
+    // Texts that overflow their boxes, in each language a label can show.
+    auto overflowing = platform::CheckTextFit(registry, content, [](const platform::Object& o) {
+        auto* t = o.GetComponent<Translate>();
+        return t ? t->translate.Items() : std::vector<std::string>{};
+    });
+    problems.insert(problems.end(), overflowing.begin(), overflowing.end());
     for (auto& p : problems) std::cerr << p << "\n";
     if (problems.empty()) std::cout << "content is valid\n";
     return problems.empty() ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "platform/engine/Fault.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/SpriteCatalog.h"
+#include "platform/render/TextLayout.h"
 
 namespace platform {
 
@@ -28,64 +29,6 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const std::vector<Uint32
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
-}
-
-// Number of bytes taken by the first `count` characters of a UTF-8 text.
-size_t Utf8Bytes(const std::string& s, int count) {
-    size_t i = 0;
-    while (i < s.size() && count > 0) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-        --count;
-    }
-    return i;
-}
-
-int Width(TTF_Font* font, const std::string& s) {
-    int w = 0, h = 0;
-    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
-
-// Breaks text into lines no wider than maxWidth pixels (0: only at line breaks),
-// between words, and inside a word only when it alone is too wide.
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int maxWidth) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (maxWidth <= 0) {
-            lines.push_back(para);
-        } else {
-            std::string line;
-            size_t i = 0;
-            while (i <= para.size()) {
-                size_t sp = para.find(' ', i);
-                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-                std::string candidate = line.empty() ? word : line + " " + word;
-                if (Width(font, candidate) <= maxWidth) {
-                    line = candidate;
-                } else {
-                    if (!line.empty()) lines.push_back(line);
-                    line = word;
-                    while (Width(font, line) > maxWidth) {
-                        int extent = 0, count = 0;
-                        TTF_MeasureUTF8(font, line.c_str(), maxWidth, &extent, &count);
-                        size_t cut = Utf8Bytes(line, std::max(1, count));
-                        lines.push_back(line.substr(0, cut));
-                        line = line.substr(cut);
-                    }
-                }
-                if (sp == std::string::npos) break;
-                i = sp + 1;
-            }
-            lines.push_back(line);
-        }
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
 }
 
 // Lays rendered lines into one white picture whose alpha is the ink.
@@ -262,13 +205,13 @@ const Painter::TextEntry& Painter::Text(const TextKey& key) {
     TTF_Font* font = fonts_.Get(key.bold, key.pixelSize);
     TTF_Font* outlineFont = key.outline > 0 ? fonts_.Get(key.bold, key.pixelSize, key.outline) : nullptr;
     if (font && !key.text.empty()) {
-        std::vector<std::string> lines = WrapLines(font, key.text, key.wrapWidth);
+        std::vector<std::string> lines = TextLayout::WrapLines(font, key.text, key.wrapWidth);
         int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
         int pad = outlineFont ? key.outline : 0;
         std::vector<int> widths;
         int maxW = 0;
         for (auto& l : lines) {
-            widths.push_back(Width(font, l));
+            widths.push_back(TextLayout::Width(font, l));
             maxW = std::max(maxW, widths.back());
         }
         e.width = maxW + 2 * pad;
@@ -301,7 +244,7 @@ float Painter::TextWidth(const std::string& text, const TextStyle& style, const 
     float unitX = glm::length(glm::vec2(m[0])), unitY = glm::length(glm::vec2(m[1]));
     if (unitX <= 0 || unitY <= 0) return 0;
     TTF_Font* font = fonts_.Get(style.bold, static_cast<int>(std::lround(style.fontSize * unitY)));
-    return font ? static_cast<float>(Width(font, text)) / unitX : 0;
+    return font ? static_cast<float>(TextLayout::Width(font, text)) / unitX : 0;
 }
 
 void Painter::DrawText(const std::string& text, const TextStyle& style, const glm::mat3& m, glm::vec2 rectMin,

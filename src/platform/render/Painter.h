@@ -55,6 +55,7 @@ public:
     glm::ivec2 Size() const { return size_; }
     SDL_Renderer* Target() const { return renderer_; }
     const SpriteCatalog& Sprites() const { return sprites_; }
+    FontCache& Fonts() const { return fonts_; }
     SDL_Texture* Texture(const std::string& sprite) const;
     // Draws these pictures now (spread over a few threads) so a new scene's first frames do
     // not stop to draw them, and lets go of every other one (drawn again if used again).

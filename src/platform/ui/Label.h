@@ -7,7 +7,8 @@
 namespace platform {
 
 // UTF-8 text inside its rect: wrapped between words, aligned "left", "center" or
-// "right" and "top", "middle" or "bottom". fontSize is in reference pixels.
+// "right" and "top", "middle" or "bottom". fontSize is in reference pixels; with
+// bestFit a text too big for the rect is drawn smaller, down to minFontSize.
 class Label : public Component {
 public:
     std::string text;
@@ -19,6 +20,8 @@ public:
     bool wrap = true;
     float outlineWidth = 0;
     Color outlineColor{0, 0, 0, 1};
+    bool bestFit = false;    // a text that would overflow the rect shrinks to fit ...
+    float minFontSize = 20;  // ... but no smaller than this (reference pixels)
 
     static void Describe(Schema<Label>& s) {
         s.Field("text", &Label::text)
@@ -29,7 +32,9 @@ public:
             .Field("bold", &Label::bold)
             .Field("wrap", &Label::wrap)
             .Field("outlineWidth", &Label::outlineWidth)
-            .Field("outlineColor", &Label::outlineColor);
+            .Field("outlineColor", &Label::outlineColor)
+            .Field("bestFit", &Label::bestFit)
+            .Field("minFontSize", &Label::minFontSize);
         s.Property("text", &Label::GetText, &Label::SetText);
         s.Property("color", &Label::GetColor, &Label::SetColor);
     }

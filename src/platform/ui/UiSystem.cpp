@@ -10,6 +10,7 @@
 #include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCatalog.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/WorldView.h"
@@ -288,6 +289,18 @@ std::optional<glm::vec2> UiSystem::ScreenCentre(const Object& o) const {
     if (!p) return std::nullopt;
     float scale = ScaleOf(o);
     return glm::vec2(UiLayout::CanvasToScreen(scale, ScreenSize()) * glm::vec3(p->ToCanvas(p->Centre()), 1));
+}
+
+float UiSystem::FittedSize(Painter& painter, const Label& l, const glm::mat3& m, const UiPlacement& p) {
+    float unit = glm::length(glm::vec2(m[1]));
+    if (unit < 1e-4f || l.text.empty()) return l.fontSize;
+    glm::vec2 box = p.max - p.min;
+    FitKey key{l.text, box.x, box.y, unit, l.fontSize, l.minFontSize, l.bold, l.wrap};
+    if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+    if (fitted_.size() > 4096) fitted_.clear();  // texts that changed long ago
+    float size = TextLayout::BestFit(painter.Fonts(), l.text, l.bold, l.wrap, l.fontSize, l.minFontSize, box, unit);
+    fitted_[key] = size;
+    return size;
 }
 
 bool UiSystem::Reachable(const Object& control) const {
@@ -620,7 +633,7 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& worl
                     PaintImage(painter, *img, m, p);
                 } else if (auto* l = dynamic_cast<Label*>(comp)) {
                     Painter::TextStyle style;
-                    style.fontSize = l->fontSize;
+                    style.fontSize = l->bestFit ? FittedSize(painter, *l, m, p) : l->fontSize;
                     style.bold = l->bold;
                     style.color = l->color;
                     style.outlineWidth = l->outlineWidth;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,10 @@ private:
     void PaintField(Painter& painter, InputField& field, const glm::mat3& m, const UiPlacement& p);
     void PaintPopup(Painter& painter, glm::ivec2 size);
     int PadPointer(const std::string& button);
+    // A best-fit label's font size for its rect at this output scale.
+    float FittedSize(Painter& painter, const Label& label, const glm::mat3& m, const UiPlacement& p);
+    using FitKey = std::tuple<std::string, float, float, float, float, float, bool, bool>;
+    std::map<FitKey, float> fitted_;
     void PressBoundControls();
     void ShowPadNotices();
     void PaintNotice(Painter& painter, glm::ivec2 size);
