@@ -103,8 +103,12 @@ void Animator::OnFrame() {
     if (Broken()) return;  // told once when it woke
     const AnimatorController& m = Machine();
     if (state_ < 0) Enter(m.DefaultState());
-    stateTime_ += clock_.Tick(GetEngine(), unscaledTime);
+    float dt = clock_.Tick(GetEngine(), unscaledTime);
+    stateTime_ += dt;
     for (auto& t : m.Transitions()) {
+        // A transition waiting for its exit time is a change on its way.
+        if (dt > 0 && t.exitTime >= 0 && (t.from < 0 || t.from == state_) && stateTime_ < t.exitTime * stateLength_)
+            GetEngine().KeepAnimating();
         if (!Ready(t)) continue;
         for (auto& c : t.conditions)
             if (c.trigger) values_[static_cast<size_t>(c.parameter)] = false;

@@ -50,6 +50,7 @@ void ClipPlayer::OnFrame() {
     if (!playing_ || !clip_) return;
     float dt = clock_.Tick(GetEngine(), unscaledTime);
     if (dt <= 0) return;
+    GetEngine().KeepAnimating();
     time_ += dt;
     float length = clip_->Length();
     if (clip_->Loop()) {

@@ -32,7 +32,7 @@ void AudioSystem::Play(AudioSource& source) {
     const SoundBuffer* samples = backend_->WantsSamples() ? bank_.Buffer(source.sound) : nullptr;
     float heard = Heard(source);
     backend_->Start(source.Id(), source.sound, samples, recipe->Seconds(), heard, source.loop || recipe->loop);
-    voices_[source.Id()] = {Ref<AudioSource>(&source), heard};
+    voices_[source.Id()] = {Ref<AudioSource>(&source), heard, source.loop || recipe->loop};
     engine_.Log("sound " + source.GetObject().Name());
 }
 
@@ -55,6 +55,12 @@ void AudioSystem::Refresh(AudioSource& source) {
         backend_->SetVolume(source.Id(), heard);
         it->second.applied = heard;
     }
+}
+
+bool AudioSystem::Busy() const {
+    for (auto& [id, voice] : voices_)
+        if (!voice.loop) return true;
+    return false;
 }
 
 void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }

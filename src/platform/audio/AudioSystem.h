@@ -42,11 +42,14 @@ public:
 
     void BeginFrame(double realDeltaTime) override;
     void EndFrame() override;
+    // A sound that ends by itself is playing (rules may wait for its end).
+    bool Busy() const override;
 
 private:
     struct Voice {
         Ref<AudioSource> source;
         float applied = 0;
+        bool loop = false;
     };
     float Heard(const AudioSource& source) const;
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 
 #include "platform/engine/FieldTraits.h"
 #include "platform/engine/ImmediateContext.h"
@@ -586,8 +587,14 @@ void Engine::RunFixedSteps() {
     if (accumulator_ < 0) accumulator_ = 0;
 }
 
+double Engine::NextTimerIn() const {
+    if (timers_.empty() || timeScale_ <= 0) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, (timers_.begin()->first.first - scaledTime_) / timeScale_);
+}
+
 void Engine::Frame(double realDeltaTime) {
     ++frameCount_;
+    animating_ = false;
     unscaledTime_ += realDeltaTime;
     frameDeltaTime_ = static_cast<float>(realDeltaTime * timeScale_);
     scaledTime_ += realDeltaTime * timeScale_;

@@ -122,6 +122,12 @@ public:
 
     // One frame of the given real duration (headless: exactly one fixed step).
     void Frame(double realDeltaTime);
+    // Something shown moves by itself (a clip, a film, a scroll): a window draws the next
+    // frame too instead of waiting for input. Holds until the next frame begins.
+    void KeepAnimating() { animating_ = true; }
+    bool Animating() const { return animating_; }
+    // Real seconds until the next timed call is due; infinity when none is, or time stands still.
+    double NextTimerIn() const;
     // Ends the run: every component's OnQuit, once.
     void Quit();
     bool QuitRequested() const { return quit_; }
@@ -238,6 +244,7 @@ private:
     uint64_t frameCount_ = 0;
     bool quit_ = false;
     bool unloading_ = false;
+    bool animating_ = false;
 
     std::vector<std::string> events_;
     bool logEnabled_ = true;

@@ -602,8 +602,10 @@ void PhysicsWorld::WriteBack() {
 }
 
 bool PhysicsWorld::Busy() const {
+    // A running fight: the rules move its bodies at any step, asleep in Box2D or not.
+    if (engine_.TimeScale() <= 0) return false;
     for (Rigidbody2D* rb : bodies_)
-        if (rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsAwake()) return true;
+        if (rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled()) return true;
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Fault.h"
 #include "platform/render/FontCache.h"
@@ -86,6 +87,8 @@ void Painter::Prepare(const std::vector<std::string>& sprites, const std::string
             missing.push_back(name);
         }
     }
+    // A let-go texture's address may come back for another picture.
+    if (!textures_.empty()) invalid_ = true;
     for (auto& [name, t] : textures_) SDL_DestroyTexture(t);
     textures_.clear();
     for (auto& [name, bmp] : sprites_.DrawSome(missing, rasterScale_)) kept[name] = Upload(bmp);
@@ -111,20 +114,62 @@ SDL_Texture* Painter::Texture(const std::string& sprite) const {
     return t;
 }
 
+void Painter::Frame::Clear() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+bool Painter::Frame::SameAs(const Frame& o) const {
+    return size == o.size && clear.r == o.clear.r && clear.g == o.clear.g && clear.b == o.clear.b &&
+           clear.a == o.clear.a && commands == o.commands && indices == o.indices &&
+           vertices.size() == o.vertices.size() &&
+           (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex2)) == 0);
+}
+
 void Painter::Begin(glm::ivec2 size, const Color& clear) {
     ++frame_;
     size_ = size;
     clips_.clear();
+    current_.Clear();
+    current_.size = size;
+    current_.clear = clear;
+}
+
+void Painter::Replay(const Frame& f) {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Color c = ToSdl(clear);
+    SDL_Color c = ToSdl(f.clear);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
     // Plain-colour shapes blend like pictures do.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    static_assert(sizeof(Vertex2) == sizeof(SDL_Vertex));
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(f.vertices.data());
+    for (const Command& cmd : f.commands) {
+        if (cmd.clip) {
+            if (cmd.noClip) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            } else {
+                SDL_Rect r{cmd.rect[0], cmd.rect[1], std::max(0, cmd.rect[2] - cmd.rect[0]),
+                           std::max(0, cmd.rect[3] - cmd.rect[1])};
+                SDL_RenderSetClipRect(renderer_, &r);
+            }
+            continue;
+        }
+        SDL_RenderGeometry(renderer_, cmd.texture, vertices + cmd.firstVertex, static_cast<int>(cmd.vertices),
+                           f.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indices));
+    }
 }
 
 void Painter::End() {
+    changed_ = invalid_ || !current_.SameAs(shown_);
+    if (changed_) {
+        Replay(current_);
+        std::swap(current_, shown_);
+        invalid_ = false;
+        ++drawnFrames_;
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             if (it->second.fill) SDL_DestroyTexture(it->second.fill);
@@ -134,6 +179,18 @@ void Painter::End() {
             ++it;
         }
     }
+}
+
+void Painter::AddGeometry(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount) {
+    Command cmd;
+    cmd.texture = texture;
+    cmd.firstVertex = static_cast<uint32_t>(current_.vertices.size());
+    cmd.vertices = static_cast<uint32_t>(count);
+    cmd.firstIndex = static_cast<uint32_t>(current_.indices.size());
+    cmd.indices = static_cast<uint32_t>(indexCount);
+    current_.vertices.insert(current_.vertices.end(), v, v + count);
+    current_.indices.insert(current_.indices.end(), indices, indices + indexCount);
+    current_.commands.push_back(cmd);
 }
 
 void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv) {
@@ -168,12 +225,12 @@ void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& t
     // Strip order (bottom-left, bottom-right, top-left, top-right): SDL's software
     // renderer turns such a pair of triangles into a plain, much faster copy when the
     // quad is upright.
-    const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {uv.x, uv.w}},
-                             {{q[1].x, q[1].y}, c, {uv.z, uv.w}},
-                             {{q[3].x, q[3].y}, c, {uv.x, uv.y}},
-                             {{q[2].x, q[2].y}, c, {uv.z, uv.y}}};
+    const Vertex2 v[4] = {{q[0].x, q[0].y, c.r, c.g, c.b, c.a, uv.x, uv.w},
+                          {q[1].x, q[1].y, c.r, c.g, c.b, c.a, uv.z, uv.w},
+                          {q[3].x, q[3].y, c.r, c.g, c.b, c.a, uv.x, uv.y},
+                          {q[2].x, q[2].y, c.r, c.g, c.b, c.a, uv.z, uv.y}};
     static const int indices[6] = {0, 1, 2, 1, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+    AddGeometry(texture, v, 4, indices, 6);
 }
 
 void Painter::DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv) {
@@ -188,10 +245,16 @@ void Painter::DrawMesh(const std::string& sprite, const std::vector<Vertex>& ver
     SDL_Texture* t = sprite.empty() ? nullptr : Texture(sprite);
     if (!sprite.empty() && !t) return;
     SDL_Color c = ToSdl(tint);
-    std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
-    for (auto& x : vertices) v.push_back(SDL_Vertex{{x.position.x, x.position.y}, c, {x.uv.x, x.uv.y}});
-    SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.data(), static_cast<int>(indices.size()));
+    Command cmd;
+    cmd.texture = t;
+    cmd.firstVertex = static_cast<uint32_t>(current_.vertices.size());
+    cmd.vertices = static_cast<uint32_t>(vertices.size());
+    cmd.firstIndex = static_cast<uint32_t>(current_.indices.size());
+    cmd.indices = static_cast<uint32_t>(indices.size());
+    for (auto& x : vertices)
+        current_.vertices.push_back({x.position.x, x.position.y, c.r, c.g, c.b, c.a, x.uv.x, x.uv.y});
+    current_.indices.insert(current_.indices.end(), indices.begin(), indices.end());
+    current_.commands.push_back(cmd);
 }
 
 const Painter::TextEntry& Painter::Text(const TextKey& key) {
@@ -291,13 +354,11 @@ void Painter::DrawText(const std::string& text, const TextStyle& style, const gl
 }
 
 void Painter::ApplyClip() {
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    auto& c = clips_.back();
-    SDL_Rect r{c[0], c[1], std::max(0, c[2] - c[0]), std::max(0, c[3] - c[1])};
-    SDL_RenderSetClipRect(renderer_, &r);
+    Command cmd;
+    cmd.clip = true;
+    if (clips_.empty()) cmd.noClip = true;
+    else cmd.rect = clips_.back();
+    current_.commands.push_back(cmd);
 }
 
 void Painter::PushClip(glm::vec2 min, glm::vec2 max) {

@@ -23,6 +23,10 @@ class SpriteCatalog;
 // Draws pictures, untextured shapes and text into one SDL renderer, in screen pixels
 // (y down). Owns the textures of the catalogue's sprites, each drawn when first used or
 // when a scene that names it is prepared.
+//
+// A frame's drawing is written down between Begin and End and handed to SDL at End only
+// when it differs from the last frame's: an unchanged frame costs the renderer nothing,
+// and Changed() tells the window that there is nothing new to show.
 class Painter {
 public:
     // A sprite's corners on the screen: bottom-left, bottom-right, top-right, top-left
@@ -33,6 +37,12 @@ public:
         glm::vec2 uv;        // 0..1 across the picture, v down
     };
     enum class Align { Start, Middle, End };
+    // SDL_Vertex's layout, so frames can be written down without SDL's header.
+    struct Vertex2 {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
     struct TextStyle {
         float fontSize = 40;  // in the local units of the rect
         bool bold = false;
@@ -49,9 +59,16 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // One frame: clears to a colour and resets the clip; End lets unused text go.
+    // One frame: clears to a colour and resets the clip; End draws it (unless it is the
+    // same as the last one) and lets unused text go.
     void Begin(glm::ivec2 size, const Color& clear);
     void End();
+    // Whether the last End drew anything, i.e. the frame differs from the one before.
+    bool Changed() const { return changed_; }
+    // The next End draws even an unchanged frame (the target's pixels were lost or are read).
+    void Invalidate() { invalid_ = true; }
+    // Frames actually drawn so far.
+    uint64_t DrawnFrames() const { return drawnFrames_; }
     glm::ivec2 Size() const { return size_; }
     SDL_Renderer* Target() const { return renderer_; }
     const SpriteCatalog& Sprites() const { return sprites_; }
@@ -99,7 +116,27 @@ private:
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
     };
+    // One written-down step of a frame: triangles of a texture (or plain colour), or a clip.
+    struct Command {
+        SDL_Texture* texture = nullptr;
+        uint32_t firstVertex = 0, vertices = 0, firstIndex = 0, indices = 0;
+        bool clip = false;                 // a clip change instead of triangles
+        std::array<int, 4> rect{};         // left, top, right, bottom; all 0 with noClip
+        bool noClip = false;
+        bool operator==(const Command&) const = default;
+    };
+    struct Frame {
+        glm::ivec2 size{0, 0};
+        Color clear;
+        std::vector<Command> commands;
+        std::vector<Vertex2> vertices;
+        std::vector<int> indices;
+        void Clear();
+        bool SameAs(const Frame& other) const;
+    };
     void DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv);
+    void AddGeometry(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount);
+    void Replay(const Frame& f);
     const TextEntry& Text(const TextKey& key);
     void ApplyClip();
 
@@ -114,6 +151,10 @@ private:
     std::vector<std::array<int, 4>> clips_;
     glm::ivec2 size_{0, 0};
     uint64_t frame_ = 0;
+    Frame current_, shown_;  // the frame being written down, and the one last drawn
+    bool invalid_ = true;
+    bool changed_ = false;
+    uint64_t drawnFrames_ = 0;
 };
 
 }  // namespace platform

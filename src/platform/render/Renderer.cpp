@@ -189,6 +189,12 @@ void Renderer::DrawItems(Painter& painter, const View& view, glm::ivec2 size) {
     }
 }
 
+bool Renderer::FrameChanged() const { return window_ && window_->Changed(); }
+
+void Renderer::Invalidate() {
+    if (window_) window_->Invalidate();
+}
+
 void Renderer::Draw() {
     if (!window_) return;
     int w = 0, h = 0;
@@ -199,6 +205,7 @@ void Renderer::Draw() {
 
 Bitmap Renderer::Capture(glm::ivec2 size) {
     if (window_) {
+        window_->Invalidate();  // the pixels are read back, so they must be there
         DrawScene(*window_, outputSize_);
         return window_->ReadPixels();
     }
@@ -206,6 +213,7 @@ Bitmap Renderer::Capture(glm::ivec2 size) {
     Painter& p = offscreen_->Prepare(size);
     // Pointers and the canvas work in the size of the last picture drawn.
     outputSize_ = size;
+    p.Invalidate();
     DrawScene(p, size);
     return p.ReadPixels();
 }

@@ -24,8 +24,9 @@ class SpriteCatalog;
 class SpriteRenderer;
 
 // Draws the scene: the world's sprites through the main camera, then the overlay (the
-// canvases). In a window it draws every frame; headless it draws only when a picture is
-// asked for, into an offscreen software renderer made on first use.
+// canvases). In a window it lays out every frame, and the painter draws it only when it
+// differs from the last; headless it draws only when a picture is asked for, into an
+// offscreen software renderer made on first use.
 class Renderer : public System {
 public:
     // How the main camera maps the world onto an output of a given size.
@@ -52,6 +53,10 @@ public:
     void SetOverlay(Overlay* overlay) { overlay_ = overlay; }
 
     void Draw() override;
+    // Whether the window's last frame differs from the one before (so it is worth showing).
+    bool FrameChanged() const;
+    // The window's next frame is drawn even if unchanged (its pixels were lost).
+    void Invalidate();
     // Draws the current state of the scene with a painter onto an output of that size.
     void DrawScene(Painter& painter, glm::ivec2 size);
     // The current frame as a picture (headless: offscreen, the window's size otherwise).

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
@@ -13,12 +16,16 @@
 namespace platform {
 
 namespace {
-constexpr double kMaxFrameSeconds = 0.1;     // a long stall is not replayed as many steps
-constexpr Uint32 kFocusedFrameMs = 16;       // about 60 frames a second at most
-constexpr Uint32 kBackgroundFrameMs = 50;    // 20 a second behind other windows
-constexpr Uint32 kIdleFrameMs = 100;         // 10 a second once nobody has touched anything
-constexpr Uint32 kIdleAfterMs = 5000;        // for this long
+constexpr double kMaxFrameSeconds = 0.25;    // a long stall is not replayed as many steps
+constexpr int kDefaultRefreshHz = 60;        // when the display does not say
+// While the screen is still, the game is looked at this often anyway, so a change that
+// nothing announced (a rule acting on time alone) shows within this time.
+constexpr int kStillLookMs = 100;
 constexpr int kHiddenWaitMs = 250;
+
+double Seconds(Uint64 from, Uint64 to) {
+    return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string& title, int width, int height) : events_(std::make_unique<SdlInput>()) {
@@ -69,16 +76,31 @@ void SdlWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+bool SdlWindow::Still(const Engine& engine, bool changed) {
+    bool moving = changed || engine.Animating();
+    for (const System* system : engine.Systems()) moving = moving || system->Busy();
+    stillFrames_ = moving ? 0 : stillFrames_ + 1;
+    return stillFrames_ >= kStillAfterFrames;
+}
+
+double SdlWindow::FramePeriod() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                                     : kDefaultRefreshHz;
+    return 1.0 / hz;
+}
+
 bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
     if (!attached_) Attach(engine);
-    Uint32 frameStart = SDL_GetTicks();
+    auto* renderer = engine.Find<platform::Renderer>();
     bool running = true;
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        lastEventTicks_ = frameStart;
         if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_WINDOWEVENT && renderer) renderer->Invalidate();  // shown, exposed, resized: draw again
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
             ToggleFullscreen();
@@ -97,16 +119,40 @@ bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
         else SDL_StopTextInput();
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    double dt = std::min(kMaxFrameSeconds, static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    double dt = std::min(kMaxFrameSeconds, Seconds(last_, now));
     last_ = now;
     engine.Frame(dt);
-    SDL_RenderPresent(renderer_);
-    // An untouched window still animates, but slowly, so it does not keep a core busy.
-    bool idle = frameStart - lastEventTicks_ > kIdleAfterMs;
-    Uint32 budget = idle ? kIdleFrameMs : (flags & SDL_WINDOW_INPUT_FOCUS) ? kFocusedFrameMs : kBackgroundFrameMs;
-    Uint32 spent = SDL_GetTicks() - frameStart;
-    if (pace && spent < budget) SDL_Delay(budget - spent);
-    return running && !engine.QuitRequested();
+    // An unchanged frame is not shown again: the window keeps the last one.
+    bool changed = !renderer || renderer->FrameChanged();
+    if (changed) {
+        SDL_RenderPresent(renderer_);
+        ++presents_;
+        if (!shownFirst_) {
+            shownFirst_ = true;
+            // Whole-process timings (scripts/bench) read this line.
+            if (std::getenv("POCKET_ARENA_REPORT_FRAMES")) std::fprintf(stderr, "first frame drawn\n");
+        }
+    }
+    bool still = Still(engine, changed);
+    running = running && !engine.QuitRequested();
+    if (!pace || !running) return running;
+    if (still) {
+        // Nothing moves: wait for input, the next timed call, or the next look.
+        double timer = engine.NextTimerIn() * 1000.0;
+        int wait = static_cast<int>(std::min<double>(kStillLookMs, std::ceil(timer)));
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+        frameDue_ = 0;
+        return running;
+    }
+    // Something moves: one frame per refresh of the display. A present that waits for
+    // vsync has used up the time already; otherwise sleep until the frame is due.
+    Uint64 after = SDL_GetPerformanceCounter();
+    double period = FramePeriod();
+    Uint64 periodTicks = static_cast<Uint64>(period * static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (frameDue_ == 0 || after > frameDue_ + periodTicks) frameDue_ = now;  // start again after a stall
+    frameDue_ += periodTicks;
+    if (after < frameDue_) SDL_Delay(static_cast<Uint32>(Seconds(after, frameDue_) * 1000.0));
+    return running;
 }
 
 void SdlWindow::Run(Engine& engine, Input& input) {

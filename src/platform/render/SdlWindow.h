@@ -13,10 +13,12 @@ class Input;
 class SdlInput;
 
 // The game's window: resizable, F11 (or Alt+Return) for fullscreen, vsync, drawn at the
-// drawable size so high-DPI screens stay sharp. SDL events go into the engine's input;
-// one engine frame per drawn frame, capped (lower when the window is in the
-// background) and waiting for events while it is minimised or hidden, so an idle
-// window does not keep a core busy. The engine's Renderer draws into it.
+// drawable size so high-DPI screens stay sharp. SDL events go into the engine's input.
+// While anything moves (a frame differs from the last, a system is busy, a component
+// keeps animating) it runs one engine frame per refresh of the display; once the
+// screen is still it shows nothing new and waits for input, the next timed call or a
+// slow look, so a still menu or a paused fight does not keep a core busy. The engine's
+// Renderer draws into it.
 class SdlWindow {
 public:
     SdlWindow(const std::string& title, int width, int height);
@@ -33,19 +35,29 @@ public:
     // the window goes.
     void Detach(Engine& engine);
     SDL_Renderer* Renderer() const { return renderer_; }
+    // Frames shown so far (an unchanged frame is not shown).
+    uint64_t Presents() const { return presents_; }
+    // Whether the last Step found the screen still (it would then wait rather than draw).
+    bool IsStill() const { return stillFrames_ >= kStillAfterFrames; }
+    static constexpr int kStillAfterFrames = 3;  // unchanged frames before the window waits
     SDL_Window* Window() const { return window_; }
 
 private:
     void Attach(Engine& engine);
     void ToggleFullscreen();
+    bool Still(const Engine& engine, bool changed);
+    double FramePeriod() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlInput> events_;
     bool attached_ = false;
     bool textInput_ = false;
-    uint32_t lastEventTicks_ = 0;  // when the player last did anything
+    bool shownFirst_ = false;
     unsigned long long last_ = 0;
+    unsigned long long frameDue_ = 0;  // when the next moving frame is due (0: not pacing)
+    uint64_t presents_ = 0;
+    int stillFrames_ = 0;
 };
 
 }  // namespace platform

@@ -572,6 +572,7 @@ void UiSystem::PaintField(Painter& painter, InputField& f, const glm::mat3& m, c
         painter.DrawText(f.text, style, m, lo, hi);
     }
     painter.PopClip();
+    if (f.Focused()) engine_.KeepAnimating();  // the caret blinks
     if (f.Focused() && std::fmod(engine_.UnscaledTime(), 1.0) < 0.6) {
         float x = std::min(lo.x + width, hi.x) + 2;
         float mid = (lo.y + hi.y) * 0.5f, half = f.fontSize * 0.6f;

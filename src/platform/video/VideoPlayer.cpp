@@ -98,6 +98,7 @@ void VideoPlayer::OnStart() {
 
 void VideoPlayer::OnFrame() {
     if (!playing_ || !video_) return;
+    GetEngine().KeepAnimating();
     time_ += clock_.Tick(GetEngine(), true);
     if (time_ >= video_->Length()) {
         time_ = video_->Length();
