@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/anim/MemberWriter.h"
 #include "platform/engine/ValueText.h"
@@ -207,6 +208,16 @@ float AnimationClip::Wrap(float elapsed) const {
     if (!Loop()) return std::clamp(elapsed, 0.0f, length_);
     float t = std::fmod(elapsed, length_);
     return t < 0 ? t + length_ : t;
+}
+
+float AnimationClip::NextKeyAfter(float time) const {
+    float next = std::numeric_limits<float>::infinity();
+    for (const Track& t : tracks_) {
+        auto it = std::upper_bound(t.times.begin(), t.times.end(), time);
+        if (it != t.times.end()) next = std::min(next, *it);
+    }
+    if (Loop() && next > length_) next = length_;
+    return next;
 }
 
 }  // namespace platform

@@ -46,6 +46,9 @@ public:
 
     // Time inside the clip after playing for some seconds (wrapped when it loops).
     float Wrap(float elapsed) const;
+    // The first key of any track after a time (where a held value may change); a looping
+    // clip's end when none is left; infinity otherwise.
+    float NextKeyAfter(float time) const;
 
 private:
     float length_ = 0;

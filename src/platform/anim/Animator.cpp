@@ -107,8 +107,10 @@ void Animator::OnFrame() {
     stateTime_ += dt;
     for (auto& t : m.Transitions()) {
         // A transition waiting for its exit time is a change on its way.
-        if (dt > 0 && t.exitTime >= 0 && (t.from < 0 || t.from == state_) && stateTime_ < t.exitTime * stateLength_)
-            GetEngine().KeepAnimating();
+        if (dt > 0 && t.exitTime >= 0 && (t.from < 0 || t.from == state_) && stateTime_ < t.exitTime * stateLength_) {
+            float scale = unscaledTime ? 1.0f : GetEngine().TimeScale();
+            if (scale > 0) GetEngine().WakeIn((t.exitTime * stateLength_ - stateTime_) / scale);
+        }
         if (!Ready(t)) continue;
         for (auto& c : t.conditions)
             if (c.trigger) values_[static_cast<size_t>(c.parameter)] = false;

@@ -50,7 +50,6 @@ void ClipPlayer::OnFrame() {
     if (!playing_ || !clip_) return;
     float dt = clock_.Tick(GetEngine(), unscaledTime);
     if (dt <= 0) return;
-    GetEngine().KeepAnimating();
     time_ += dt;
     float length = clip_->Length();
     if (clip_->Loop()) {
@@ -60,6 +59,12 @@ void ClipPlayer::OnFrame() {
         playing_ = false;
     }
     Apply();
+    if (playing_) {
+        // Between keys a value is held or blends; a window waiting on a still screen
+        // looks again at the next key.
+        float scale = unscaledTime ? 1.0f : GetEngine().TimeScale();
+        if (scale > 0) GetEngine().WakeIn((clip_->NextKeyAfter(time_) - time_) / scale);
+    }
 }
 
 void ClipPlayer::Problem(size_t track, const std::string& what) {

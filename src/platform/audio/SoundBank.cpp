@@ -39,6 +39,7 @@ void SoundBank::Load(const Json& data, const std::string& where) {
     for (auto& [key, v] : data.items())
         if (key != "sounds" && key != "comment") problems_.push_back(where + ": " + key + ": unknown key");
     for (auto& [name, recipe] : data["sounds"].items()) {
+        listed_.insert(name);
         auto parsed = SoundRecipe::Parse(recipe, where + ": sounds." + name, problems_);
         if (parsed) recipes_[name] = std::move(*parsed);
     }

@@ -3,6 +3,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     // yet and waits only when the worker is making that very sound.
     void RenderAllInBackground();
     std::vector<std::string> Names() const;
+    // Every name the sounds file lists, broken recipes too (as the content's list has them).
+    const std::set<std::string>& ListedNames() const { return listed_; }
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
@@ -50,6 +53,7 @@ private:
     std::map<std::string, SoundRecipe> recipes_;  // not changed while the worker runs
     std::map<std::string, std::unique_ptr<SoundBuffer>> buffers_;
     std::vector<std::string> problems_;
+    std::set<std::string> listed_;
     std::vector<std::unique_ptr<Job>> jobs_;  // the worker's list; kept until it has stopped
     std::map<std::string, Job*> waiting_;     // jobs whose samples Buffer() has not taken yet
     std::atomic<bool> stopping_{false};

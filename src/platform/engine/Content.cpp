@@ -231,9 +231,9 @@ const Json* Content::Tuning(const std::string& reference, std::string& error) {
     }
 }
 
-void Content::LoadNames() {
-    if (namesLoaded_) return;
-    namesLoaded_ = true;
+void Content::LoadSpriteNames() {
+    if (spritesListed_) return;
+    spritesListed_ = true;
     for (auto& file : ListJson("sprites")) {
         std::string error;
         auto j = ReadFile("sprites/" + file + ".json", error);
@@ -247,36 +247,51 @@ void Content::LoadNames() {
         }
         for (auto& [name, recipe] : (*j)["sprites"].items()) sprites_.insert(name);
     }
-    if (!Find("sounds.json").empty()) {
-        std::string error;
-        auto j = ReadFile("sounds.json", error);
-        if (!j) problems_.push_back(error);
-        else if (j->contains("sounds") && (*j)["sounds"].is_object())
-            for (auto& [name, recipe] : (*j)["sounds"].items()) sounds_.insert(name);
-    }
-    const Json& s = Settings();
-    if (s.contains("layers") && s["layers"].is_array())
-        for (auto& l : s["layers"])
-            if (l.is_string()) layers_.push_back(l.get<std::string>());
-    // Layers are bits of a 32-bit mask: names past the 32nd could never be told apart.
-    if (layers_.size() > 32) {
-        problems_.push_back(Shown("settings.json") + ": layers: " + std::to_string(layers_.size()) +
-                            " names, more than the 32 a layer mask holds");
-        layers_.resize(32);
-    }
-    if (layers_.empty()) layers_.push_back("Default");
+}
+
+void Content::LoadSoundNames() {
+    if (soundsListed_) return;
+    soundsListed_ = true;
+    if (Find("sounds.json").empty()) return;
+    std::string error;
+    auto j = ReadFile("sounds.json", error);
+    if (!j) problems_.push_back(error);
+    else if (j->contains("sounds") && (*j)["sounds"].is_object())
+        for (auto& [name, recipe] : (*j)["sounds"].items()) sounds_.insert(name);
+}
+
+void Content::SetSpriteNames(std::set<std::string> names) {
+    sprites_ = std::move(names);
+    spritesListed_ = true;
+}
+
+void Content::SetSoundNames(std::set<std::string> names) {
+    sounds_ = std::move(names);
+    soundsListed_ = true;
 }
 
 const std::set<std::string>& Content::SpriteNames() {
-    LoadNames();
+    LoadSpriteNames();
     return sprites_;
 }
 const std::set<std::string>& Content::SoundNames() {
-    LoadNames();
+    LoadSoundNames();
     return sounds_;
 }
 const std::vector<std::string>& Content::LayerNames() {
-    LoadNames();
+    if (layers_.empty()) {
+        const Json& s = Settings();
+        if (s.contains("layers") && s["layers"].is_array())
+            for (auto& l : s["layers"])
+                if (l.is_string()) layers_.push_back(l.get<std::string>());
+        // Layers are bits of a 32-bit mask: names past the 32nd could never be told apart.
+        if (layers_.size() > 32) {
+            problems_.push_back(Shown("settings.json") + ": layers: " + std::to_string(layers_.size()) +
+                                " names, more than the 32 a layer mask holds");
+            layers_.resize(32);
+        }
+        if (layers_.empty()) layers_.push_back("Default");
+    }
     return layers_;
 }
 int Content::LayerIndex(const std::string& name) {

@@ -56,6 +56,10 @@ public:
 
     const std::set<std::string>& SpriteNames();
     const std::set<std::string>& SoundNames();
+    // The sprite catalogue and the sound bank read those files anyway and hand over the
+    // names, so nobody reads them a second time just for the lists.
+    void SetSpriteNames(std::set<std::string> names);
+    void SetSoundNames(std::set<std::string> names);
     const std::vector<std::string>& LayerNames();
     int LayerIndex(const std::string& name);
 
@@ -64,13 +68,14 @@ public:
 
 private:
     std::vector<std::string> ListJson(const std::string& folder) const;
-    void LoadNames();
+    void LoadSpriteNames();
+    void LoadSoundNames();
 
     std::vector<std::string> roots_;
     std::optional<Json> settings_;
     std::map<std::string, Json> templates_;
     std::map<std::string, Json> tuning_;
-    bool namesLoaded_ = false;
+    bool spritesListed_ = false, soundsListed_ = false;
     std::set<std::string> sprites_;
     std::set<std::string> sounds_;
     std::vector<std::string> layers_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -592,9 +593,17 @@ double Engine::NextTimerIn() const {
     return std::max(0.0, (timers_.begin()->first.first - scaledTime_) / timeScale_);
 }
 
+void Engine::WakeIn(double seconds) {
+    if (std::isfinite(seconds)) wakeAt_ = std::min(wakeAt_, unscaledTime_ + std::max(0.0, seconds));
+}
+
+double Engine::NextWakeIn() const {
+    return std::min(NextTimerIn(), std::max(0.0, wakeAt_ - unscaledTime_));
+}
+
 void Engine::Frame(double realDeltaTime) {
     ++frameCount_;
-    animating_ = false;
+    wakeAt_ = std::numeric_limits<double>::infinity();
     unscaledTime_ += realDeltaTime;
     frameDeltaTime_ = static_cast<float>(realDeltaTime * timeScale_);
     scaledTime_ += realDeltaTime * timeScale_;

@@ -122,12 +122,14 @@ public:
 
     // One frame of the given real duration (headless: exactly one fixed step).
     void Frame(double realDeltaTime);
-    // Something shown moves by itself (a clip, a film, a scroll): a window draws the next
-    // frame too instead of waiting for input. Holds until the next frame begins.
-    void KeepAnimating() { animating_ = true; }
-    bool Animating() const { return animating_; }
+    // Something may change by itself in so many real seconds (a clip's next key, a film's
+    // next layer, a caret's blink): a window that waits while the screen is still looks
+    // again by then. Asked for anew every frame.
+    void WakeIn(double seconds);
     // Real seconds until the next timed call is due; infinity when none is, or time stands still.
     double NextTimerIn() const;
+    // Real seconds until the next timed call or asked-for look, whichever comes first.
+    double NextWakeIn() const;
     // Ends the run: every component's OnQuit, once.
     void Quit();
     bool QuitRequested() const { return quit_; }
@@ -244,7 +246,7 @@ private:
     uint64_t frameCount_ = 0;
     bool quit_ = false;
     bool unloading_ = false;
-    bool animating_ = false;
+    double wakeAt_ = 0;  // unscaled time of the nearest asked-for look
 
     std::vector<std::string> events_;
     bool logEnabled_ = true;

@@ -20,8 +20,9 @@ public:
 
     virtual ~Overlay() = default;
     virtual void Paint(Painter& painter, glm::ivec2 screenSize, const WorldPainter& world) = 0;
-    // The trees the last Paint drew through the WorldPainter; the world pass leaves
-    // them out so that they are drawn once, in the overlay's order.
+    // The trees the overlay draws through the WorldPainter (whether or not their place in
+    // it is shown now); the world pass leaves them out, so that they are drawn once, in
+    // the overlay's order, and never behind it.
     virtual const std::vector<ObjectRef>& DrawnInside() const = 0;
 };
 

@@ -65,11 +65,15 @@ Painter::Painter(SDL_Renderer* renderer, const SpriteCatalog& sprites, FontCache
 
 SDL_Texture* Painter::Upload(const Bitmap& bmp) const {
     std::vector<Uint32> argb(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height));
+    bool opaque = !argb.empty();
     for (size_t i = 0; i < argb.size(); ++i) {
         const uint8_t* p = &bmp.pixels[i * 4];
+        opaque = opaque && p[3] == 255;
         argb[i] = (Uint32(p[3]) << 24) | (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | Uint32(p[2]);
     }
-    return MakeTexture(renderer_, bmp.width, bmp.height, argb);
+    SDL_Texture* t = MakeTexture(renderer_, bmp.width, bmp.height, argb);
+    if (t && opaque) opaque_.insert(t);
+    return t;
 }
 
 void Painter::Prepare(const std::vector<std::string>& sprites, const std::string& what) {
@@ -89,7 +93,10 @@ void Painter::Prepare(const std::vector<std::string>& sprites, const std::string
     }
     // A let-go texture's address may come back for another picture.
     if (!textures_.empty()) invalid_ = true;
-    for (auto& [name, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [name, t] : textures_) {
+        opaque_.erase(t);
+        SDL_DestroyTexture(t);
+    }
     textures_.clear();
     for (auto& [name, bmp] : sprites_.DrawSome(missing, rasterScale_)) kept[name] = Upload(bmp);
     for (auto& [name, t] : kept)
@@ -221,6 +228,11 @@ void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& t
         // instead of each being rounded its own way, which leaves seams.
         for (auto& p : q) p = glm::round(p);
         if (q[0].x == q[1].x || q[0].y == q[3].y) return;
+        // An opaque picture over the whole output hides everything drawn before it, which
+        // then need neither drawing nor counting as a change (a scene behind the menu).
+        if (c.a == 255 && clips_.empty() && (!texture || opaque_.count(texture)) && q[0].x <= 0 && q[3].y <= 0 &&
+            q[1].x >= static_cast<float>(size_.x) && q[0].y >= static_cast<float>(size_.y))
+            current_.Clear();
     }
     // Strip order (bottom-left, bottom-right, top-left, top-right): SDL's software
     // renderer turns such a pair of triangles into a plain, much faster copy when the

@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -144,6 +145,7 @@ private:
     const SpriteCatalog& sprites_;
     FontCache& fonts_;
     mutable std::unordered_map<std::string, SDL_Texture*> textures_;
+    mutable std::unordered_set<SDL_Texture*> opaque_;  // pictures without a see-through pixel
     float rasterScale_ = 1;
     std::string preparedFor_;
     SDL_Texture* Upload(const Bitmap& bmp) const;

@@ -77,7 +77,7 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 bool SdlWindow::Still(const Engine& engine, bool changed) {
-    bool moving = changed || engine.Animating();
+    bool moving = changed;
     for (const System* system : engine.Systems()) moving = moving || system->Busy();
     stillFrames_ = moving ? 0 : stillFrames_ + 1;
     return stillFrames_ >= kStillAfterFrames;
@@ -137,8 +137,9 @@ bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
     running = running && !engine.QuitRequested();
     if (!pace || !running) return running;
     if (still) {
-        // Nothing moves: wait for input, the next timed call, or the next look.
-        double timer = engine.NextTimerIn() * 1000.0;
+        // Nothing moves: wait for input, the next timed call or asked-for look, or the next
+        // look of our own.
+        double timer = engine.NextWakeIn() * 1000.0;
         int wait = static_cast<int>(std::min<double>(kStillLookMs, std::ceil(timer)));
         if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
         frameDue_ = 0;

@@ -14,11 +14,12 @@ class SdlInput;
 
 // The game's window: resizable, F11 (or Alt+Return) for fullscreen, vsync, drawn at the
 // drawable size so high-DPI screens stay sharp. SDL events go into the engine's input.
-// While anything moves (a frame differs from the last, a system is busy, a component
-// keeps animating) it runs one engine frame per refresh of the display; once the
-// screen is still it shows nothing new and waits for input, the next timed call or a
-// slow look, so a still menu or a paused fight does not keep a core busy. The engine's
-// Renderer draws into it.
+// While anything moves (a frame differs from the last, or a system is busy: a running
+// fight, an advert, a sound) it runs one engine frame per refresh of the display; once
+// the screen is still it shows nothing new and waits for input, the next timed call, a
+// change a component announced (a clip's next key) or a slow look of its own, so a
+// still menu or a paused fight does not keep a core busy. The engine's Renderer draws
+// into it.
 class SdlWindow {
 public:
     SdlWindow(const std::string& title, int width, int height);

@@ -46,6 +46,12 @@ const SpriteRecipe& SpriteCatalog::Require(const std::string& name) const {
     throw Fault("sprite " + name + " is missing");
 }
 
+std::set<std::string> SpriteCatalog::NameSet() const {
+    std::set<std::string> names;
+    for (auto& [n, r] : recipes_) names.insert(names.end(), n);
+    return names;
+}
+
 std::vector<std::string> SpriteCatalog::Names() const {
     std::vector<std::string> names;
     for (auto& [n, r] : recipes_) names.push_back(n);

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     const SpriteRecipe* Find(const std::string& name) const;
     const SpriteRecipe& Require(const std::string& name) const;  // Fault when missing
     std::vector<std::string> Names() const;
+    std::set<std::string> NameSet() const;
     size_t Count() const { return recipes_.size(); }
     // Problems met in the recipes, each naming the file and the path inside it.
     const std::vector<std::string>& Problems() const { return problems_; }

@@ -572,7 +572,11 @@ void UiSystem::PaintField(Painter& painter, InputField& f, const glm::mat3& m, c
         painter.DrawText(f.text, style, m, lo, hi);
     }
     painter.PopClip();
-    if (f.Focused()) engine_.KeepAnimating();  // the caret blinks
+    if (f.Focused()) {
+        // The caret blinks: shown for 0.6 s of every second.
+        double phase = std::fmod(engine_.UnscaledTime(), 1.0);
+        engine_.WakeIn(phase < 0.6 ? 0.6 - phase : 1.0 - phase);
+    }
     if (f.Focused() && std::fmod(engine_.UnscaledTime(), 1.0) < 0.6) {
         float x = std::min(lo.x + width, hi.x) + 2;
         float mid = (lo.y + hi.y) * 0.5f, half = f.fontSize * 0.6f;
@@ -619,6 +623,18 @@ void UiSystem::PaintPopup(Painter& painter, glm::ivec2 size) {
 
 void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& world) {
     drawnInside_.clear();
+    // A hidden view's target is not drawn in the world either (it would stand behind the
+    // screens, out of sight, and keep a still screen from resting).
+    if (viewsVersion_ != engine_.StructureVersion()) {
+        viewsVersion_ = engine_.StructureVersion();
+        views_.clear();
+        engine_.ForEachObject([&](Object& o) {
+            for (auto& c : o.Components())
+                if (auto* w = dynamic_cast<WorldView*>(c.get())) views_.emplace_back(w);
+        });
+    }
+    for (const Ref<WorldView>& v : views_)
+        if (WorldView* w = v.Get(); w && w->target) drawnInside_.push_back(w->target);
     const bool touchShown = !input_ || input_->TouchControlsShown();
     for (Canvas* canvas : UiLayout::Canvases(engine_)) {
         glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(canvas->referenceResolution, size), size);
@@ -647,7 +663,6 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& worl
                     PaintField(painter, *f, m, p);
                 } else if (auto* w = dynamic_cast<WorldView*>(comp); w && w->target) {
                     world(*w->target);
-                    drawnInside_.push_back(w->target);
                 }
             }
             if (auto* l = o.GetComponent<ScrollList>(); l && l->Enabled()) {

@@ -17,6 +17,7 @@
 namespace platform {
 
 class Dropdown;
+class WorldView;
 class Engine;
 class Input;
 class InputField;
@@ -85,7 +86,9 @@ public:
     int PopupEntryAt(glm::vec2 screen) const;
 
 private:
-    std::vector<ObjectRef> drawnInside_;  // WorldView targets of the last Paint
+    std::vector<ObjectRef> drawnInside_;  // targets of the scene's WorldViews, as of the last Paint
+    std::vector<Ref<WorldView>> views_;   // every WorldView of the scene
+    uint64_t viewsVersion_ = 0;
     struct Grab {
         ObjectRef control;
         glm::vec2 start{0.0f}, last{0.0f};

@@ -186,6 +186,26 @@ VideoClip::Pose VideoClip::Sample(const Layer& layer, float time) const {
     return p;
 }
 
+float VideoClip::NextChangeAfter(float time) const {
+    float next = length_;
+    auto consider = [&](float t) {
+        if (t > time) next = std::min(next, t);
+    };
+    for (const Layer& layer : layers_) {
+        float end = End(layer);
+        consider(layer.start);
+        consider(end);
+        for (auto& k : layer.positionKeys) consider(k.first);
+        for (auto* keys : {&layer.scaleKeys, &layer.alphaKeys, &layer.rotationKeys})
+            for (auto& k : *keys) consider(k.first);
+        size_t most = 0;
+        for (auto& [language, lines] : layer.lines) most = std::max(most, lines.size());
+        for (size_t i = 1; i < most; ++i)
+            consider(layer.start + (end - layer.start) * static_cast<float>(i) / static_cast<float>(most));
+    }
+    return next;
+}
+
 const std::string& VideoClip::Text(const Layer& layer, const std::string& language, float time) const {
     static const std::string none;
     if (layer.lines.empty()) return none;

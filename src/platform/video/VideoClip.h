@@ -53,6 +53,9 @@ public:
     const std::vector<Layer>& Layers() const { return layers_; }
 
     Pose Sample(const Layer& layer, float time) const;
+    // The first moment after a time at which a layer may change in a jump (it starts,
+    // ends, reaches a key or its next line), or the clip's end.
+    float NextChangeAfter(float time) const;
     // The layer's line at a moment in a language (then English, then any it has).
     const std::string& Text(const Layer& layer, const std::string& language, float time) const;
 

@@ -98,7 +98,6 @@ void VideoPlayer::OnStart() {
 
 void VideoPlayer::OnFrame() {
     if (!playing_ || !video_) return;
-    GetEngine().KeepAnimating();
     time_ += clock_.Tick(GetEngine(), true);
     if (time_ >= video_->Length()) {
         time_ = video_->Length();
@@ -108,6 +107,7 @@ void VideoPlayer::OnFrame() {
         return;
     }
     ShowFrame();
+    GetEngine().WakeIn(video_->NextChangeAfter(time_) - time_);
 }
 
 std::string VideoPlayer::Language() const {
