@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "GameComponents.h"
@@ -128,13 +129,20 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     platform::SdlWindow window("Pocket Arena", 1280, 720);
     platform::AnimationLibrary animations(data);
     engine.Provide<platform::AnimationLibrary>(&animations);
-    std::string audioProblem;
-    auto speakers = platform::SdlAudioBackend::Open(audioProblem);
-    if (!speakers) std::cerr << "playing without sound: " << audioProblem << "\n";
-    platform::AudioSystem audio(engine, std::move(speakers));  // silent when no device opened
+    // The sound device opens beside the first frame (the video system is up, so no other
+    // SDL start-up runs at the same time); the music starts once it is there.
+    platform::AudioSystem audio(engine);
+    audio.OpenLater(std::async(std::launch::async, []() -> std::unique_ptr<platform::AudioBackend> {
+        std::string problem;
+        auto speakers = platform::SdlAudioBackend::Open(problem);
+        if (!speakers) std::cerr << "playing without sound: " << problem << "\n";
+        return speakers;
+    }));
+    data.SetSoundNames(audio.Bank().ListedNames());
     engine.Provide<platform::AudioSystem>(&audio);
     engine.AddSystem(&audio);
     platform::SpriteCatalog sprites(data);
+    data.SetSpriteNames(sprites.NameSet());
     for (auto& p : sprites.Problems()) std::cerr << p << "\n";
     platform::Renderer renderer(engine, sprites);      // provides itself and joins the systems
     platform::UiSystem ui(engine, &input, &renderer);  // likewise, after the input

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <map>
+#include <thread>
+
 #include <iostream>
 
 #include "platform/audio/AudioComponents.h"
@@ -148,6 +153,50 @@ TEST_F(AudioSourceTest, TheMixerBackendPlaysOnTheDummyDevice) {
     backend->Stop(7);
     EXPECT_FALSE(backend->Playing(7));
     EXPECT_TRUE(backend->Playing(8));
+}
+
+// A device that wants samples, opened late, records what it is asked to play.
+class SampleBackend : public AudioBackend {
+public:
+    std::string Name() const override { return "samples"; }
+    bool WantsSamples() const override { return true; }
+    void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double, float, bool) override {
+        started[voice] = {sound, samples ? samples->samples.size() : 0};
+    }
+    void Stop(uint64_t voice) override { started.erase(voice); }
+    void SetVolume(uint64_t, float) override {}
+    bool Playing(uint64_t voice) const override { return started.count(voice) > 0; }
+    std::map<uint64_t, std::pair<std::string, size_t>> started;
+};
+
+TEST_F(AudioSourceTest, ADeviceOpenedLateTakesTheMusicAndSoundsWaitForTheirSamples) {
+    // Until the device is there the game is silent; the looping music then starts on it,
+    // from 16-bit samples made on the worker, while the short sound played meanwhile is over.
+    std::promise<std::unique_ptr<AudioBackend>> opened;
+    game->audio->OpenLater(opened.get_future());
+    Source("pjump").Play();
+    Frames(2);
+    EXPECT_TRUE(Source("music").IsPlaying());
+    auto device = std::make_unique<SampleBackend>();
+    SampleBackend& seen = *device;
+    opened.set_value(std::move(device));
+    for (int i = 0; i < 500 && !seen.started.count(Source("music").Id()); ++i) {
+        EXPECT_TRUE(Source("music").IsPlaying()) << "a waiting sound counts as playing";
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(seen.started.count(Source("music").Id()), 1u);
+    auto [sound, samples] = seen.started[Source("music").Id()];
+    EXPECT_EQ(sound, "tune");
+    EXPECT_EQ(samples, game->audio->Bank().Buffer("tune")->samples.size());
+    EXPECT_EQ(seen.started.count(Source("pjump").Id()), 0u);
+    // A sound played now comes from the bank as soon as it is made.
+    Source("pjump").Play();
+    for (int i = 0; i < 500 && !seen.started.count(Source("pjump").Id()); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(seen.started.count(Source("pjump").Id()), 1u);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(AudioSynth, TheGamesSoundsAreValidAndSoundLikeSomething) {
     for (const char* name : {"click", "jump", "hit", "music"}) EXPECT_TRUE(bank.Has(name)) << name;
     for (const std::string& name : bank.Names()) {
         SCOPED_TRACE(name);
-        const SoundBuffer* b = bank.Buffer(name);
+        const Pcm16* b = bank.Buffer(name);
         ASSERT_NE(b, nullptr);
         EXPECT_GT(b->Seconds(), 0.02);
         EXPECT_LE(b->Peak(), Synth::kCeiling + 1e-6f);

@@ -29,9 +29,9 @@ Json Sounds(float tempo) {
 
 void ExpectSameAsAlone(SoundBank& bank, const std::string& name) {
     SCOPED_TRACE(name);
-    const SoundBuffer* b = bank.Buffer(name);
+    const Pcm16* b = bank.Buffer(name);
     ASSERT_NE(b, nullptr);
-    SoundBuffer alone = Synth::Render(*bank.Recipe(name));
+    Pcm16 alone = Pcm16::From(Synth::Render(*bank.Recipe(name)));
     EXPECT_EQ(b->samples, alone.samples);
     EXPECT_EQ(b->loop, alone.loop);
     EXPECT_EQ(bank.Buffer(name), b);  // made once

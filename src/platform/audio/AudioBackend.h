@@ -4,7 +4,7 @@
 
 namespace platform {
 
-struct SoundBuffer;
+struct Pcm16;
 
 // Where playing sounds go: the device (SDL_mixer) or nowhere. A voice is one playing
 // source, known by the source's id; starting a voice again restarts it.
@@ -14,7 +14,7 @@ public:
     virtual std::string Name() const = 0;
     // Whether Start needs the samples (a silent backend only needs the length).
     virtual bool WantsSamples() const = 0;
-    virtual void Start(uint64_t voice, const std::string& sound, const SoundBuffer* samples, double seconds,
+    virtual void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds,
                        float volume, bool loop) = 0;
     virtual void Stop(uint64_t voice) = 0;
     virtual void SetVolume(uint64_t voice, float volume) = 0;

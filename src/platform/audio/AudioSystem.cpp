@@ -18,6 +18,45 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
 AudioSystem::~AudioSystem() {
     // Sources removed after this point find no system instead of a dangling one.
     if (engine_.Find<AudioSystem>() == this) engine_.Provide<AudioSystem>(nullptr);
+    if (opening_.valid()) opening_.wait();
+    opening_ = {};
+    // The device stops before the samples it plays from go with the bank.
+    backend_.reset();
+}
+
+void AudioSystem::OpenLater(std::future<std::unique_ptr<AudioBackend>> backend) {
+    opening_ = std::move(backend);
+    if (!bank_.Rendering()) bank_.RenderAllInBackground();
+}
+
+void AudioSystem::TakeOpenedBackend() {
+    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::unique_ptr<AudioBackend> opened = opening_.get();
+    if (!opened) return;
+    backend_ = std::move(opened);
+    // What plays on and on (the music) goes on on the device; short sounds are over.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = it->second;
+        if (!v.loop || !v.source) {
+            it = voices_.erase(it);
+            continue;
+        }
+        v.waiting = true;
+        ++it;
+    }
+}
+
+void AudioSystem::StartWaiting() {
+    for (auto& [id, v] : voices_) {
+        if (!v.waiting) continue;
+        const Pcm16* samples = bank_.Ready(v.sound);
+        if (!samples) continue;
+        v.waiting = false;
+        AudioSource* source = v.source.Get();
+        if (!source) continue;
+        v.applied = Heard(*source);
+        backend_->Start(id, v.sound, samples, v.seconds, v.applied, v.loop);
+    }
 }
 
 float AudioSystem::Heard(const AudioSource& source) const {
@@ -29,10 +68,13 @@ void AudioSystem::Play(AudioSource& source) {
     if (source.sound.empty()) return;
     const SoundRecipe* recipe = bank_.Recipe(source.sound);
     if (!recipe) throw Fault("no sound named \"" + source.sound + "\" in content/sounds.json");
-    const SoundBuffer* samples = backend_->WantsSamples() ? bank_.Buffer(source.sound) : nullptr;
+    const bool loop = source.loop || recipe->loop;
+    const Pcm16* samples = backend_->WantsSamples() ? bank_.Ready(source.sound) : nullptr;
+    const bool waiting = backend_->WantsSamples() && !samples;
     float heard = Heard(source);
-    backend_->Start(source.Id(), source.sound, samples, recipe->Seconds(), heard, source.loop || recipe->loop);
-    voices_[source.Id()] = {Ref<AudioSource>(&source), heard, source.loop || recipe->loop};
+    if (waiting) backend_->Stop(source.Id());
+    else backend_->Start(source.Id(), source.sound, samples, recipe->Seconds(), heard, loop);
+    voices_[source.Id()] = {Ref<AudioSource>(&source), heard, loop, waiting, source.sound, recipe->Seconds()};
     engine_.Log("sound " + source.GetObject().Name());
 }
 
@@ -44,12 +86,13 @@ void AudioSystem::Stop(AudioSource& source) {
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& source) const {
-    return voices_.count(source.Id()) > 0 && backend_->Playing(source.Id());
+    auto it = voices_.find(source.Id());
+    return it != voices_.end() && (it->second.waiting || backend_->Playing(source.Id()));
 }
 
 void AudioSystem::Refresh(AudioSource& source) {
     auto it = voices_.find(source.Id());
-    if (it == voices_.end()) return;
+    if (it == voices_.end() || it->second.waiting) return;
     float heard = Heard(source);
     if (heard != it->second.applied) {
         backend_->SetVolume(source.Id(), heard);
@@ -65,13 +108,21 @@ bool AudioSystem::Busy() const {
 
 void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
-void AudioSystem::BeginFrame(double realDeltaTime) { backend_->Advance(realDeltaTime); }
+void AudioSystem::BeginFrame(double realDeltaTime) {
+    TakeOpenedBackend();
+    StartWaiting();
+    backend_->Advance(realDeltaTime);
+}
 
 void AudioSystem::EndFrame() {
     // Finished voices go; the rest follow volume and mute changes made by any path
     // (a clip, scene data, the sound switch).
     for (auto it = voices_.begin(); it != voices_.end();) {
         AudioSource* source = it->second.source.Get();
+        if (it->second.waiting && source) {
+            ++it;
+            continue;
+        }
         if (!source || !backend_->Playing(it->first)) {
             if (!source) backend_->Stop(it->first);
             it = voices_.erase(it);

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/SoundBank.h"
@@ -19,9 +21,13 @@ class Engine;
 class AudioSystem : public System {
 public:
     // No backend: silent. A backend that plays samples has every sound made from now on
-    // on a worker thread, so start-up does not wait for the music loops; one played before
-    // the worker got to it is made on the spot.
+    // on a worker thread, so start-up does not wait for the music loops; a sound played
+    // before the worker got to it is made next and starts a moment later.
     explicit AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
+    // Plays silent until the backend being opened elsewhere (a device that is slow to
+    // open) is there; its sounds start making now. Looping sounds then start on it; a
+    // null backend leaves the game silent.
+    void OpenLater(std::future<std::unique_ptr<AudioBackend>> backend);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -50,13 +56,19 @@ private:
         Ref<AudioSource> source;
         float applied = 0;
         bool loop = false;
+        bool waiting = false;  // for its samples; started on the backend once they are made
+        std::string sound;
+        double seconds = 0;
     };
     float Heard(const AudioSource& source) const;
+    void StartWaiting();
+    void TakeOpenedBackend();
 
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     SoundBank bank_;
     std::map<uint64_t, Voice> voices_;
+    std::future<std::unique_ptr<AudioBackend>> opening_;
     bool muted_ = false;
     float masterVolume_ = 1;
 };

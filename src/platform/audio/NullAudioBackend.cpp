@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void NullAudioBackend::Start(uint64_t voice, const std::string& sound, const SoundBuffer*, double seconds,
+void NullAudioBackend::Start(uint64_t voice, const std::string& sound, const Pcm16*, double seconds,
                              float volume, bool loop) {
     ++starts_;
     voices_[voice] = {sound, seconds, loop, volume};

@@ -12,7 +12,7 @@ class NullAudioBackend : public AudioBackend {
 public:
     std::string Name() const override { return "silent"; }
     bool WantsSamples() const override { return false; }
-    void Start(uint64_t voice, const std::string& sound, const SoundBuffer* samples, double seconds, float volume,
+    void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds, float volume,
                bool loop) override;
     void Stop(uint64_t voice) override { voices_.erase(voice); }
     void SetVolume(uint64_t voice, float volume) override;

@@ -20,7 +20,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error, const
         error = std::string("no sound device: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mono, 16-bit, at the synthesiser's rate: the game's sounds are kept in that form, so
+    // the mixer plays them where they lie instead of from a converted copy.
+    if (Mix_OpenAudio(SoundBuffer::kSampleRate, AUDIO_S16SYS, 1, 1024) != 0) {
         error = std::string("no sound device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -42,14 +44,22 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& sound, const SoundBuffer& samples) {
+Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& sound, const Pcm16& samples) {
     auto it = chunks_.find(sound);
     if (it != chunks_.end()) return it->second.chunk;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, samples.sampleRate, format_, static_cast<Uint8>(channels_), rate_) < 0)
-        return nullptr;
+    size_t bytes = samples.samples.size() * sizeof(int16_t);
     Chunk c;
-    size_t bytes = samples.samples.size() * sizeof(float);
+    if (format_ == AUDIO_S16SYS && channels_ == 1 && rate_ == samples.sampleRate) {
+        // The sound bank keeps the samples for as long as this backend plays them.
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.samples.data())),
+                                    static_cast<Uint32>(bytes));
+        if (!c.chunk) return nullptr;
+        return chunks_.emplace(sound, std::move(c)).first->second.chunk;
+    }
+    // The device took another form: a converted copy.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, samples.sampleRate, format_, static_cast<Uint8>(channels_), rate_) < 0)
+        return nullptr;
     cvt.len = static_cast<int>(bytes);
     c.bytes.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
     if (bytes) std::memcpy(c.bytes.data(), samples.samples.data(), bytes);
@@ -69,7 +79,7 @@ int SdlAudioBackend::ChannelOf(uint64_t voice) const {
     return ch >= 0 && ch < static_cast<int>(owners_.size()) && owners_[static_cast<size_t>(ch)] == voice ? ch : -1;
 }
 
-void SdlAudioBackend::Start(uint64_t voice, const std::string& sound, const SoundBuffer* samples, double, float volume,
+void SdlAudioBackend::Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double, float volume,
                             bool loop) {
     Stop(voice);
     if (!samples) return;

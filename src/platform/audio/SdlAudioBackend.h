@@ -11,8 +11,9 @@ struct Mix_Chunk;
 
 namespace platform {
 
-// The sound device through SDL_mixer: each sound becomes one chunk in the device's
-// format, each playing source gets a mixer channel of its own.
+// The sound device through SDL_mixer: each sound becomes one chunk, played straight from
+// the sound bank's samples when the device took their form (a converted copy otherwise);
+// each playing source gets a mixer channel of its own.
 class SdlAudioBackend : public AudioBackend {
 public:
     // nullptr with a message when no device opens (the game then runs silent). A driver
@@ -24,7 +25,7 @@ public:
 
     std::string Name() const override { return "SDL_mixer"; }
     bool WantsSamples() const override { return true; }
-    void Start(uint64_t voice, const std::string& sound, const SoundBuffer* samples, double seconds, float volume,
+    void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds, float volume,
                bool loop) override;
     void Stop(uint64_t voice) override;
     void SetVolume(uint64_t voice, float volume) override;
@@ -32,11 +33,11 @@ public:
 
 private:
     SdlAudioBackend(int rate, uint16_t format, int channels) : rate_(rate), format_(format), channels_(channels) {}
-    Mix_Chunk* ChunkFor(const std::string& sound, const SoundBuffer& samples);
+    Mix_Chunk* ChunkFor(const std::string& sound, const Pcm16& samples);
     int ChannelOf(uint64_t voice) const;  // -1 when the voice has none
 
     struct Chunk {
-        std::vector<uint8_t> bytes;  // the chunk plays from here; freed after the chunk
+        std::vector<uint8_t> bytes;  // a converted copy the chunk plays from; freed after it
         Mix_Chunk* chunk = nullptr;
     };
     int rate_;

@@ -1,6 +1,7 @@
 #include "platform/audio/SoundBank.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -50,18 +51,36 @@ const SoundRecipe* SoundBank::Recipe(const std::string& name) const {
     return it == recipes_.end() ? nullptr : &it->second;
 }
 
-const SoundBuffer* SoundBank::Buffer(const std::string& name) {
+const Pcm16* SoundBank::Keep(const std::string& name, Pcm16 samples) {
+    return buffers_.emplace(name, std::make_unique<Pcm16>(std::move(samples))).first->second.get();
+}
+
+const Pcm16* SoundBank::Buffer(const std::string& name) {
     auto it = buffers_.find(name);
     if (it != buffers_.end()) return it->second.get();
     const SoundRecipe* recipe = Recipe(name);
     if (!recipe) return nullptr;
     auto job = waiting_.find(name);
-    if (job == waiting_.end())
-        return buffers_.emplace(name, std::make_unique<SoundBuffer>(Synth::Render(*recipe))).first->second.get();
+    if (job == waiting_.end()) return Keep(name, Pcm16::From(Synth::Render(*recipe)));
     Job& j = *job->second;
     waiting_.erase(job);
     if (!j.claimed.exchange(true)) j.task();
-    return buffers_.emplace(name, std::make_unique<SoundBuffer>(j.result.get())).first->second.get();
+    return Keep(name, j.result.get());
+}
+
+const Pcm16* SoundBank::Ready(const std::string& name) {
+    auto it = buffers_.find(name);
+    if (it != buffers_.end()) return it->second.get();
+    auto job = waiting_.find(name);
+    if (job == waiting_.end() || !worker_.joinable()) return Buffer(name);
+    Job& j = *job->second;
+    if (j.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        j.urgent = true;
+        anyUrgent_ = true;
+        return nullptr;
+    }
+    waiting_.erase(job);
+    return Keep(name, j.result.get());
 }
 
 void SoundBank::RenderAllInBackground() {
@@ -74,16 +93,30 @@ void SoundBank::RenderAllInBackground() {
     for (auto& [seconds, name] : order) {
         const SoundRecipe* recipe = &recipes_.at(*name);
         auto job = std::make_unique<Job>();
-        job->task = std::packaged_task<SoundBuffer()>([recipe] { return Synth::Render(*recipe); });
+        // Made into 16-bit samples on the worker: the floats never outlive the job.
+        job->task = std::packaged_task<Pcm16()>([recipe] { return Pcm16::From(Synth::Render(*recipe)); });
         job->result = job->task.get_future();
         waiting_[*name] = job.get();
         jobs_.push_back(std::move(job));
     }
     try {
         worker_ = std::thread([this] {
-            for (auto& job : jobs_) {
-                if (stopping_) return;
-                if (!job->claimed.exchange(true)) job->task();
+            for (;;) {
+                Job* next = nullptr;
+                if (anyUrgent_.exchange(false))
+                    for (auto& job : jobs_)
+                        if (job->urgent && !job->claimed) {
+                            next = job.get();
+                            break;
+                        }
+                if (!next)
+                    for (auto& job : jobs_)
+                        if (!job->claimed) {
+                            next = job.get();
+                            break;
+                        }
+                if (!next || stopping_) return;
+                if (!next->claimed.exchange(true)) next->task();
             }
         });
     } catch (const std::system_error&) {

@@ -1,6 +1,8 @@
 #include "platform/audio/SoundBuffer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform {
 
@@ -15,6 +17,24 @@ float SoundBuffer::Rms() const {
     double sum = 0;
     for (float s : samples) sum += static_cast<double>(s) * s;
     return static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+Pcm16 Pcm16::From(const SoundBuffer& buffer) {
+    Pcm16 out;
+    out.sampleRate = buffer.sampleRate;
+    out.loop = buffer.loop;
+    out.samples.resize(buffer.samples.size());
+    for (size_t i = 0; i < buffer.samples.size(); ++i) {
+        float s = buffer.samples[i];
+        out.samples[i] = s >= 1.0f ? int16_t{32767} : s <= -1.0f ? int16_t{-32768} : static_cast<int16_t>(s * 32767.0f);
+    }
+    return out;
+}
+
+float Pcm16::Peak() const {
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return static_cast<float>(peak) / 32767.0f;
 }
 
 }  // namespace platform

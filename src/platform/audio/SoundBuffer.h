@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,19 @@ struct SoundBuffer {
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0; }
     float Peak() const;
     float Rms() const;
+};
+
+// What is kept of a sound once made: 16-bit mono samples, the form the mixer plays
+// (half the size of the synthesiser's floats, and no second copy for the device).
+struct Pcm16 {
+    int sampleRate = SoundBuffer::kSampleRate;
+    std::vector<int16_t> samples;
+    bool loop = false;
+
+    // Rounds as SDL's own float-to-16-bit conversion does.
+    static Pcm16 From(const SoundBuffer& buffer);
+    double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0; }
+    float Peak() const;  // from 0 to 1
 };
 
 }  // namespace platform

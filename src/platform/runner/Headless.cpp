@@ -16,12 +16,14 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     input.Attach(*engine);
     // [install systems]
     sprites = std::make_unique<SpriteCatalog>(content);
+    content.SetSpriteNames(sprites->NameSet());  // read once, not again for the list
     renderer = std::make_unique<Renderer>(*engine, *sprites);  // provides itself and joins the systems
     ui = std::make_unique<UiSystem>(*engine, &input, renderer.get());  // likewise
     physics = std::make_unique<PhysicsWorld>(*engine);  // provides itself and joins the systems
     animations = std::make_unique<AnimationLibrary>(content);
     engine->Provide<AnimationLibrary>(animations.get());
     audio = std::make_unique<AudioSystem>(*engine);
+    content.SetSoundNames(audio->Bank().ListedNames());
     engine->Provide<AudioSystem>(audio.get());
     engine->AddSystem(audio.get());
     services = std::make_unique<LocalGameServices>(*engine, "", false);
