@@ -66,7 +66,34 @@ def key(display, name):
                    stderr=subprocess.DEVNULL, timeout=10)
 
 
+def whole_fight(game, arena, env):
+    """A whole fight run by `pocket-arena run`, start-up included: game seconds per real second."""
+    block = 10  # frames between looks at the scene
+    lines = ["pref set trophy 0", "pref set coin 50", f"load {arena}"]
+    for _ in range(int(180 / 0.02 / block)):
+        lines += [f"frames {block}", "scene", f"stop-if scene != {arena}"]
+    script = ("\n".join(lines) + "\n").encode()
+    begin = time.monotonic()
+    out = subprocess.run([game, "run", "-", "--seed", "7"], input=script, env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL).stdout.decode()
+    wall = time.monotonic() - begin
+    played = out.count(f"scene = {arena}") * block * 0.02
+    return played / wall, played
+
+
+def fights(game):
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    out = {}
+    for n in range(1, 9):
+        speed, played = whole_fight(game, f"arena{n}", env)
+        out[f"arena{n}"] = {"times_real_time": speed, "fight_seconds": played}
+    return out
+
+
 def main():
+    if sys.argv[1] == "fights":
+        print(json.dumps(fights(sys.argv[2])))
+        return
     game, bare, display = sys.argv[1], sys.argv[2], sys.argv[3]
     rounds = int(os.environ.get("ROUNDS", "5"))
     span = float(os.environ.get("IDLE_SECONDS", "4"))

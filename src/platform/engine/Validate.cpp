@@ -16,6 +16,7 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
     Content content(contentRoots);
     content.Settings();
     content.SpriteNames();
+    content.LayerNames();
     std::vector<std::string> problems;
     for (auto& p : InputBindings().Load(content.Settings())) problems.push_back("content/settings.json: " + p);
     MemoryPrefs prefs;
