@@ -112,6 +112,7 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     platform::Input input;
     platform::RealSystem system(engine);
     engine.Provide<platform::SystemServices>(&system);
+    engine.AddSystem(&system);  // collects finished link helpers
     engine.Provide<platform::Input>(&input);
     engine.AddSystem(&input);
     input.Attach(engine);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
@@ -34,6 +35,16 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) : events_(
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // Without a display SDL falls back to drawing into memory, and the game would run
+    // unseen. Only a driver the user asked for by name may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        SDL_Quit();
+        throw std::runtime_error(
+            "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+            "Start the game from a desktop session; tests and scripts run without one: pocket-arena run SCRIPT");
+    }
     // Gamepads are welcome but not needed.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

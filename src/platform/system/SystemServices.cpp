@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,8 +31,21 @@ void RealSystem::OpenLink(const std::string& address) {
         engine_.ReportFault("cannot open a browser for " + address);
         return;
     }
-    // Reap it without waiting for the browser to finish.
-    waitpid(pid, nullptr, WNOHANG);
+    helpers_.push_back(pid);
+    ReapHelpers();
+}
+
+void RealSystem::ReapHelpers() {
+    // Collect the helpers that have finished, without waiting for the others.
+    std::erase_if(helpers_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+RealSystem::~RealSystem() {
+    // xdg-open hands the address to the browser and ends; wait for it briefly at quit.
+    for (int i = 0; i < 20 && !helpers_.empty(); ++i) {
+        ReapHelpers();
+        if (!helpers_.empty()) usleep(50000);
+    }
 }
 
 void FixedSystem::OpenLink(const std::string& address) { engine_.Log("link " + address); }

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "platform/engine/System.h"
 
 #include "platform/system/Culture.h"
 #include "platform/system/DateTime.h"
@@ -20,16 +23,24 @@ public:
 };
 
 // The real device: local clock, the environment's locale, links through xdg-open.
-class RealSystem : public SystemServices {
+// As a system of the engine it collects each link helper once it has finished, so
+// none lingers as a zombie process.
+class RealSystem : public SystemServices, public System {
 public:
     explicit RealSystem(Engine& engine) : engine_(engine) {}
+    ~RealSystem() override;
     DateTime Now() const override;
     Culture GetCulture() const override;
     std::string SystemLanguage() const override;
     void OpenLink(const std::string& address) override;
+    void EndFrame() override { ReapHelpers(); }
+    // Helpers started and not yet collected.
+    size_t RunningHelpers() const { return helpers_.size(); }
+    void ReapHelpers();
 
 private:
     Engine& engine_;
+    std::vector<int> helpers_;  // process ids
 };
 
 // A fixed device for headless runs: the runner sets the clock, culture and language.

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/system/SystemServices.h"
+#include "support/TestContent.h"
+
+using namespace platform;
+
+// A link is handed to xdg-open, which ends once the browser has it; the game collects
+// the finished helper at its next frame instead of leaving a zombie behind.
+TEST(SystemLinks, FinishedLinkHelpersAreCollected) {
+    TestContent content;
+    content.Write("bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    std::string bin = content.Root() + "/bin";
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+
+    ComponentRegistry registry;
+    Content data(content.Root());
+    MemoryPrefs prefs;
+    Engine engine(registry, data, prefs);
+    RealSystem system(engine);
+    engine.AddSystem(&system);
+    system.OpenLink("https://example.org/");
+    system.OpenLink("https://example.org/two");
+    for (int i = 0; i < 100 && system.RunningHelpers() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine.Frame(Engine::kStepSeconds);
+    }
+    EXPECT_EQ(system.RunningHelpers(), 0u);
+    setenv("PATH", oldPath.c_str(), 1);
+}
