@@ -22,6 +22,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/render/SpriteCatalog.h"
+#include "platform/render/WindowState.h"
 #include "platform/runner/Headless.h"
 #include "platform/runner/ContentChecks.h"
 #include "platform/runner/Runner.h"
@@ -128,6 +129,10 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     engine.Provide<platform::Ads>(&ads);
     engine.AddSystem(&ads);
     platform::SdlWindow window("Pocket Arena", 1280, 720);
+    platform::WindowState windowState(window.Window(), *prefs,
+                                      {profile::kFullscreen, profile::kWindowWidth, profile::kWindowHeight});
+    windowState.Restore();
+    engine.AddSystem(&windowState);  // keeps the size and fullscreen state in the profile
     platform::AnimationLibrary animations(data);
     engine.Provide<platform::AnimationLibrary>(&animations);
     // The sound device opens beside the first frame (the video system is up, so no other

@@ -39,6 +39,10 @@ inline constexpr const char* kBindKeys = "BindKeys.";
 inline constexpr const char* kBindPad = "BindPad.";
 // Integer: the on-screen touch controls 0 step aside for keys and pads (absent), 1 always shown, 2 never.
 inline constexpr const char* kTouchControls = "TouchControls";
+// The window: integer 1 for fullscreen; its size when not fullscreen, in pixels.
+inline constexpr const char* kFullscreen = "Fullscreen";
+inline constexpr const char* kWindowWidth = "WindowWidth";
+inline constexpr const char* kWindowHeight = "WindowHeight";
 
 // Run records.
 inline constexpr const char* kStart = "Start";          // integer: 1 once the first loading screen filled

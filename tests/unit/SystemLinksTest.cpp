@@ -40,3 +40,19 @@ TEST(SystemLinks, FinishedLinkHelpersAreCollected) {
     EXPECT_EQ(system.RunningHelpers(), 0u);
     setenv("PATH", oldPath.c_str(), 1);
 }
+
+#include "platform/render/WindowState.h"
+
+// A saved window size opens the window again, kept within the screen; nothing usable
+// saved keeps the size the game would open with.
+TEST(WindowStateTest, TheSavedSizeFitsTheScreen) {
+    MemoryPrefs prefs;
+    WindowState::Keys keys{"Fullscreen", "WindowWidth", "WindowHeight"};
+    EXPECT_EQ(WindowState::SavedSize(prefs, keys, {1280, 720}, {1920, 1080}), glm::ivec2(1280, 720));
+    prefs.SetInt("WindowWidth", 1600);
+    prefs.SetInt("WindowHeight", 900);
+    EXPECT_EQ(WindowState::SavedSize(prefs, keys, {1280, 720}, {1920, 1080}), glm::ivec2(1600, 900));
+    EXPECT_EQ(WindowState::SavedSize(prefs, keys, {1280, 720}, {1366, 768}), glm::ivec2(1366, 768));
+    prefs.SetInt("WindowWidth", 20);  // smaller than a window may be
+    EXPECT_EQ(WindowState::SavedSize(prefs, keys, {1280, 720}, {1920, 1080}), glm::ivec2(1280, 720));
+}

@@ -50,7 +50,7 @@ bool Input::InStep() const { return engine_ && engine_->InFixedStep(); }
 
 bool Input::ActionDown(const std::string& action) const {
     const InputBindings::Action* a = bindings_.Find(action);
-    if (!a) return false;
+    if (!a || capturing_) return false;
     bool step = InStep();
     for (auto& k : a->keys)
         if (keys_.Down(k, step)) return true;
@@ -74,7 +74,7 @@ void Input::ConsumeAction(const std::string& action) {
 
 bool Input::Action(const std::string& action) const {
     const InputBindings::Action* a = bindings_.Find(action);
-    if (!a) return false;
+    if (!a || capturing_) return false;
     bool step = InStep();
     for (auto& k : a->keys)
         if (keys_.Held(k, step)) return true;
@@ -85,7 +85,7 @@ bool Input::Action(const std::string& action) const {
 
 bool Input::ActionUp(const std::string& action) const {
     const InputBindings::Action* a = bindings_.Find(action);
-    if (!a) return false;
+    if (!a || capturing_) return false;
     bool step = InStep(), up = false;
     for (auto& k : a->keys) {
         if (keys_.held.count(k)) return false;

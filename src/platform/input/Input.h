@@ -78,6 +78,11 @@ public:
     glm::vec2 GamepadStick() const { return stick_; }
     void SetGamepadStick(glm::vec2 v) { stick_ = v; }
 
+    // While a controls screen waits for the key or button to bind, actions are silent
+    // (nothing goes back or activates); the raw keys and buttons still report.
+    void SetCapturing(bool on) { capturing_ = on; }
+    bool Capturing() const { return capturing_; }
+
     // Actions: any of the bound keys or buttons.
     bool ActionDown(const std::string& action) const;
     bool Action(const std::string& action) const;  // held
@@ -192,6 +197,7 @@ private:
     std::string queuedText_, text_;
     std::vector<std::string> queuedEdits_, edits_;
     bool textWanted_ = false;
+    bool capturing_ = false;
 };
 
 }  // namespace platform

@@ -133,6 +133,7 @@ int UiSystem::PadPointer(const std::string& button) {
 // goes down, a completed tap once none of its inputs is held (in the same frame for a
 // quick tap). Keys do not while an input field takes the typing.
 void UiSystem::PressBoundControls() {
+    if (input_->Capturing()) return;
     for (const auto& action : input_->Bindings().Actions()) {
         if (action.control.empty()) continue;
         const std::string id = "action:" + action.name;
