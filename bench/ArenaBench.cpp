@@ -129,8 +129,14 @@ void BM_ArenaBareBox2DStep(benchmark::State& state) {
     Fight fight(static_cast<int>(state.range(0)));
     const b2World& native = fight.game->engine->Service<PhysicsWorld>().Native();
     auto bare = std::make_unique<BareCopy>(native);
+    bare->Step();  // a new world's first step finds every pair; it is not what a step costs
     for (auto _ : state) {
-        if (!bare->Follow(native)) bare = std::make_unique<BareCopy>(native);
+        if (!bare->Follow(native)) {
+            bare = std::make_unique<BareCopy>(native);
+            bare->Follow(native);
+            bare->Step();
+            bare->Follow(native);
+        }
         auto begin = std::chrono::steady_clock::now();
         bare->Step();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
@@ -141,6 +147,58 @@ void BM_ArenaBareBox2DStep(benchmark::State& state) {
     state.counters["fixtures"] = bare->Fixtures();
 }
 BENCHMARK(BM_ArenaBareBox2DStep)->UseManualTime()->DenseRange(1, 8);
+
+// Both sides paired in one run: each fight step's fixed step (components, physics, reports)
+// beside a step of the bare copy in the same state, interleaved, and only where the copy is
+// in its steady state (a copy made anew after the fight's body list changed has one untimed
+// step first). ratio = our fixed step / the bare step, over the same steps.
+void BM_ArenaStepPair(benchmark::State& state) {
+    Fight fight(static_cast<int>(state.range(0)));
+    Engine& engine = *fight.game->engine;
+    engine.SetStepTiming(true);
+    const b2World& native = engine.Service<PhysicsWorld>().Native();
+    auto bare = std::make_unique<BareCopy>(native);
+    bool fresh = true;
+    double ours = 0, theirs = 0;
+    long paired = 0;
+    for (auto _ : state) {
+        bool same = bare->Follow(native);
+        if (!same) {
+            bare = std::make_unique<BareCopy>(native);
+            fresh = true;
+        }
+        if (fresh) {
+            bare->Step();
+            bare->Follow(native);
+            fresh = false;
+            same = false;  // this step is not timed on either side
+        }
+        auto begin = std::chrono::steady_clock::now();
+        bare->Step();
+        double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double before = engine.FixedStepSeconds();
+        fight.Step();
+        double ourSeconds = engine.FixedStepSeconds() - before;
+        if (same) {
+            ours += ourSeconds;
+            theirs += bareSeconds;
+            ++paired;
+        }
+        state.SetIterationTime(ourSeconds);
+        if (fight.Ending()) {
+            fight.Start();
+            bare = std::make_unique<BareCopy>(native);
+            fresh = true;
+        }
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ours_us"] = paired ? ours / static_cast<double>(paired) * 1e6 : 0;
+    state.counters["bare_us"] = paired ? theirs / static_cast<double>(paired) * 1e6 : 0;
+    state.counters["paired"] = static_cast<double>(paired);
+    state.counters["fixtures"] = bare->Fixtures();
+    state.counters["bodies"] = bare->Bodies();
+}
+BENCHMARK(BM_ArenaStepPair)->UseManualTime()->Iterations(3000)->DenseRange(1, 8);
 
 // A whole fight headless, from the arena's load to its outcome: how many times faster
 // than real time it runs. Nobody steers the player, so the enemy settles it.
