@@ -31,7 +31,9 @@ std::string MashingScript(unsigned seed) {
         else if (r < 35) s << "tap btnShield\n";
         else if (r < 38) s << "key tap B\n";
         else if (r < 40) s << "tap btnMagic\n";
-        s << "frames 5\nstop-if scene != arena1\n";
+        // Once the fight is settled its panel covers the controls, and a covered
+        // control cannot be tapped; the rest is the wait for the menu.
+        s << "frames 5\nstop-if get PanelWin active == true\nstop-if get PanelLose active == true\n";
     }
     return s.str();
 }
@@ -49,6 +51,7 @@ TEST(ArenaSoak, AMashedFightEndsOnceWithoutFaults) {
         InstallServiceCommands(runner, *game.services, *game.ads);
         InstallUiRunnerCommands(runner, *game.ui, *game.renderer, "");
         ASSERT_EQ(runner.RunText(MashingScript(seed)), 0) << err.str();
+        ASSERT_EQ(runner.RunText("seconds 4\n"), 0) << err.str();
         EXPECT_NE(game.engine->SceneName(), "arena1") << "the fight did not end within 3 minutes";
         EXPECT_EQ(game.engine->FaultCount(), 0u) << err.str();
         auto& prefs = *game.prefs;

@@ -34,21 +34,17 @@ constexpr float kPi = 3.14159265f;
 
 bool Live(const Component* c) { return c && c->IsActive(); }
 
+// A control takes a touch that lands on it even while it is switched off (a button
+// recharging after use): the touch stops there and does nothing, as on a greyed button,
+// rather than reaching whatever is drawn behind it. Press and release check
+// `interactable` themselves.
 bool IsControl(const Object& o) {
     for (auto& c : o.Components()) {
         if (!c->IsActive()) continue;
         Component* p = c.get();
-        if (auto* b = dynamic_cast<Button*>(p)) {
-            if (b->interactable) return true;
-        } else if (auto* t = dynamic_cast<Toggle*>(p)) {
-            if (t->interactable) return true;
-        } else if (auto* d = dynamic_cast<Dropdown*>(p)) {
-            if (d->interactable) return true;
-        } else if (auto* f = dynamic_cast<InputField*>(p)) {
-            if (f->interactable) return true;
-        } else if (dynamic_cast<Joystick*>(p) || dynamic_cast<ScrollList*>(p)) {
+        if (dynamic_cast<Button*>(p) || dynamic_cast<Toggle*>(p) || dynamic_cast<Dropdown*>(p) ||
+            dynamic_cast<InputField*>(p) || dynamic_cast<Joystick*>(p) || dynamic_cast<ScrollList*>(p))
             return true;
-        }
     }
     return false;
 }
