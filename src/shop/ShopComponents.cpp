@@ -5,6 +5,7 @@
 #include "shop/BuyRedCoins.h"
 #include "shop/BuyUpdate.h"
 #include "shop/DetectFortune.h"
+#include "shop/LiveBalance.h"
 #include "shop/NotSound.h"
 #include "shop/OpenHint.h"
 #include "shop/RandomValue.h"
@@ -32,4 +33,5 @@ void RegisterShopComponents(platform::ComponentRegistry& registry) {
     registry.Register<RandomValue>();
     registry.Register<RotateFortune>();
     registry.Register<DetectFortune>();
+    registry.Register<LiveBalance>();
 }
