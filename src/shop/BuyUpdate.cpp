@@ -1,6 +1,7 @@
 #include "shop/BuyUpdate.h"
 
 #include "fighters/Arena.h"
+#include "match/Translate.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
@@ -80,6 +81,16 @@ void BuyUpdate::TakeWordings() {
     }
 }
 
+// A localised hint takes its wording in the saved language at every refresh (its label
+// may not have been shown, and so not translated, before); any other keeps the text its
+// label had when the shop started.
+std::string BuyUpdate::Wording(const Row& row) {
+    if (auto* localised = row.hint->GetObject().GetComponent<Translate>())
+        return localised->translate[GetEngine().GetPrefs().GetInt(profile::kLanguage)];
+    if (!row.wording) TakeWordings();
+    return *row.wording;
+}
+
 void BuyUpdate::DoubleDamage() { View(RowOf(0)); }
 void BuyUpdate::Vampirism() { View(RowOf(1)); }
 void BuyUpdate::RTS() { View(RowOf(2)); }
@@ -101,8 +112,7 @@ void BuyUpdate::View(const Row& row) {
         text.SetText(std::to_string(price));
         text.SetColor(coin < price ? shop::kRed : shop::kGreen);
     }
-    if (!row.wording) TakeWordings();
-    row.hint->SetText(*row.wording + " " + std::to_string(profile::SaturatingMul(row.percentPerLevel, level)) + "%");
+    row.hint->SetText(Wording(row) + " " + std::to_string(profile::SaturatingMul(row.percentPerLevel, level)) + "%");
     // Found shown or hidden: the shop page can open on another scroll, and the bar is
     // then already right when the upgrades scroll opens.
     platform::Object* bar = GetEngine().FindAny(row.progress);

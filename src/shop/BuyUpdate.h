@@ -54,8 +54,9 @@ private:
     void View(const Row& row);
     void Buy(const Row& row);
     void TakeWordings();
+    std::string Wording(const Row& row);
 
     // Each hint's own wording, taken from its label once, so every refresh writes the
-    // wording and the current percentage afresh.
+    // wording and the current percentage afresh (a localised hint takes its Translate's).
     std::optional<std::string> wordingDoubleDamage, wordingVampirism, wordingRTS;
 };
