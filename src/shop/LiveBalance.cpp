@@ -5,7 +5,8 @@
 #include "platform/ui/Label.h"
 
 void LiveBalance::OnFixedStep() {
-    platform::Label& label = GetObject().RequireComponent<platform::Label>();
-    std::string text = std::to_string(GetEngine().GetPrefs().GetInt(key));
-    if (label.GetText() != text) label.SetText(std::move(text));
+    const int balance = GetEngine().GetPrefs().GetInt(key);
+    if (shown_ == balance) return;
+    GetObject().RequireComponent<platform::Label>().SetText(std::to_string(balance));
+    shown_ = balance;
 }

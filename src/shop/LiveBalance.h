@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -14,4 +15,7 @@ public:
     static void Describe(platform::Schema<LiveBalance>& s) { s.Field("key", &LiveBalance::key); }
 
     void OnFixedStep() override;
+
+private:
+    std::optional<int> shown_;  // the balance last written; the label is left alone while it stands
 };
