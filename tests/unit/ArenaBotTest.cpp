@@ -17,6 +17,7 @@
 #include "platform/runner/Headless.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ArenaBot.h"
 
 using namespace platform;
 
@@ -46,7 +47,6 @@ enum class Style {
     MidRange,
 };
 
-// A simple player with its own seeded dice, so the arenas alone decide how hard a fight is.
 FightResult BotFight(int arena, unsigned seed, Style style) {
     ComponentRegistry registry;
     RegisterGameComponents(registry);
@@ -70,15 +70,8 @@ FightResult BotFight(int arena, unsigned seed, Style style) {
     };
     std::string scene = "arena" + std::to_string(arena);
     e.LoadSceneNow(scene);
-    std::mt19937 dice(seed * 7919u + static_cast<unsigned>(arena));
-    auto roll = [&](int n) { return static_cast<int>(dice() % static_cast<unsigned>(n)); };
-    auto tap = [&](const char* name) {
-        if (ObjectRef b = e.FindByName(name)) {
-            game.ui->Press(*b, 77);
-            e.Frame(Engine::kStepSeconds);
-            if (b) game.ui->Release(*b, 77, true);
-        }
-    };
+    ArenaBot bot(game, seed * 7919u + static_cast<unsigned>(arena),
+                 style == Style::Beginner ? ArenaBot::Style::Beginner : ArenaBot::Style::Skilled);
     const int limit = static_cast<int>(180 / Engine::kStepSeconds);
     int frame = 0;
     // Once a fighter has fallen, rules that look for the fallen one end at that lookup
@@ -90,25 +83,7 @@ FightResult BotFight(int arena, unsigned seed, Style style) {
         ObjectRef enemy = e.FindByName("Enemy");
         if (!faultsWhenSettled && (!player || !enemy || enemy->RequireComponent<Enemy>().death))
             faultsWhenSettled = e.FaultCount();
-        Object* stickObject = e.FindAny("Joystick");
-        Joystick* stick = stickObject ? stickObject->GetComponent<Joystick>() : nullptr;
-        if (player && enemy && stick && frame % 5 == 0) {
-            float dx = enemy->Position().x - player->Position().x;
-            float toward = dx > 0 ? 1.0f : -1.0f;
-            if (style == Style::Beginner) {
-                // A light touch near the enemy keeps the fighter facing it.
-                stick->SetRaw({std::abs(dx) > 1.2f ? toward : 0.2f * toward, 0});
-                if (std::abs(dx) < 2.2f) tap("btnAttack");
-            } else {
-                float up = roll(12) == 0 ? 1.0f : 0.0f;
-                stick->SetRaw({std::abs(dx) > 1.2f ? toward : 0.2f * toward, up});
-                if (std::abs(dx) < 2.2f && roll(3) == 0) tap("btnAttack");
-                else if (roll(25) == 0) tap("btnShield");
-                else if (roll(60) == 0) tap("btnJerk");
-                else if (roll(150) == 0) tap("btnMagic");
-            }
-        }
-        e.Frame(Engine::kStepSeconds);
+        bot.Frame(frame);
         collect();
     }
     FightResult r;
