@@ -12,6 +12,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/video/VideoPlayer.h"
 #include "profile/ProfileKeys.h"
+#include "profile/Saturating.h"
 
 namespace {
 
@@ -434,7 +435,7 @@ void SettingPlayer::Buy(Kind kind) {
     const int owned = prefs.GetInt(flag);
     if (owned == 0 && copy >= price) {
         arena::PlaySound(engine, "shopSound");
-        copy -= price;
+        copy = profile::SaturatingSub(copy, price);
         {
             // The item and its price are stored together, and before any label is
             // written, so no failure can leave an item owned but not paid for.
