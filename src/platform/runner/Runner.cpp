@@ -236,7 +236,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
     std::string at = "line " + std::to_string(line.number) + ": ";
     // A script runs at most a day of game time per command, which no test comes near.
     constexpr long long kMostFrames = 24LL * 3600 * 50;
-    try {
+    try {  // errors below get the line number once, in the catch
         if (cmd == "load") {
             LoadScene(line, line.Word(1));
         } else if (cmd == "frames") {
@@ -244,7 +244,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
         } else if (cmd == "seconds") {
             Frames(static_cast<int>(std::lround(line.Real(1, 0, kMostFrames * Engine::kStepSeconds) / Engine::kStepSeconds)));
         } else if (cmd == "key") {
-            if (!input_) throw ScriptError(at + "no input in this run");
+            if (!input_) throw ScriptError("no input in this run");
             const std::string& action = line.Word(1);
             const std::string& key = line.Key(2);
             // A text field being edited hears its editing keys, as the window's would.
@@ -256,15 +256,15 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
                 input_->PressKey(key);
                 Frames(1);
                 input_->ReleaseKey(key);
-            } else throw ScriptError(at + "key takes down, up or tap, found \"" + action + "\"");
+            } else throw ScriptError("key takes down, up or tap, found \"" + action + "\"");
         } else if (cmd == "pad") {
-            if (!input_) throw ScriptError(at + "no input in this run");
+            if (!input_) throw ScriptError("no input in this run");
             const std::string& action = line.Word(1);
             auto button = [&]() {
                 const std::string& b = line.Word(2);
                 const auto& known = InputBindings::PadButtons();
                 if (std::find(known.begin(), known.end(), b) == known.end() || b.rfind("Stick", 0) == 0)
-                    throw ScriptError(at + "no gamepad button \"" + b + "\"");
+                    throw ScriptError("no gamepad button \"" + b + "\"");
                 return b;
             };
             if (action == "down") input_->PressButton(button());
@@ -281,18 +281,18 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             } else if (action == "disconnect") {
                 input_->DisconnectPad();
             } else {
-                throw ScriptError(at + "pad takes down, up, tap, stick, connect or disconnect, found \"" + action + "\"");
+                throw ScriptError("pad takes down, up, tap, stick, connect or disconnect, found \"" + action + "\"");
             }
         } else if (cmd == "window") {
-            if (!input_) throw ScriptError(at + "no input in this run");
+            if (!input_) throw ScriptError("no input in this run");
             std::string what = line.Rest(1);
             if (what == "focus lost") input_->WindowFocus(false);
             else if (what == "focus gained") input_->WindowFocus(true);
             else if (what == "minimised") input_->WindowMinimised(true);
             else if (what == "restored") input_->WindowMinimised(false);
-            else throw ScriptError(at + "window takes focus lost, focus gained, minimised or restored");
+            else throw ScriptError("window takes focus lost, focus gained, minimised or restored");
         } else if (cmd == "axis") {
-            if (!input_) throw ScriptError(at + "no input in this run");
+            if (!input_) throw ScriptError("no input in this run");
             input_->SetAxis(line.Word(1), static_cast<float>(line.Real(2, -1, 1)));
         } else if (cmd == "call") {
             Call(line);
@@ -313,29 +313,29 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             Pref(line);
         } else if (cmd == "setting") {
             // One top-level setting of content/settings.json, as JSON, for the rest of the run.
+            line.Need(3, "KEY and a JSON value");
             Json value = Json::parse(line.Rest(2), nullptr, false);
-            if (line.words.size() < 3 || value.is_discarded())
-                throw ScriptError(at + "setting takes KEY and a JSON value");
+            if (value.is_discarded()) throw ScriptError("setting takes KEY and a JSON value");
             engine_.GetContent().SetSetting(line.Word(1), std::move(value));
         } else if (cmd == "random") {
-            if (line.Word(1) != "next") throw ScriptError(at + "random takes next LO HI V");
+            if (line.Word(1) != "next") throw ScriptError("random takes next LO HI V");
             const int lo = static_cast<int>(line.Integer(2, INT32_MIN, INT32_MAX));
             const int hi = static_cast<int>(line.Integer(3, INT32_MIN, INT32_MAX));
             const int v = static_cast<int>(line.Integer(4, INT32_MIN, INT32_MAX));
             if (v < std::min(lo, hi) || v > std::max(lo, hi))
-                throw ScriptError(at + "random value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                throw ScriptError("random value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
                                   std::to_string(hi));
             engine_.Rand().Pin(lo, hi, v);
         } else if (cmd == "clock") {
-            if (!system_) throw ScriptError(at + "no fixed clock in this run");
+            if (!system_) throw ScriptError("no fixed clock in this run");
             auto t = ParseIsoTime(line.Rest(1));
-            if (!t) throw ScriptError(at + "clock takes a local time like 2026-12-22T22:21:35");
+            if (!t) throw ScriptError("clock takes a local time like 2026-12-22T22:21:35");
             system_->SetNow(*t);
         } else if (cmd == "locale") {
-            if (!system_) throw ScriptError(at + "no fixed system in this run");
+            if (!system_) throw ScriptError("no fixed system in this run");
             system_->SetCulture(CultureFromLocaleName(line.Word(1)));
         } else if (cmd == "syslang") {
-            if (!system_) throw ScriptError(at + "no fixed system in this run");
+            if (!system_) throw ScriptError("no fixed system in this run");
             system_->SetLanguage(LanguageCode(line.Word(1)));
         } else if (cmd == "events") {
             CollectEvents();
@@ -350,7 +350,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             if (cmd == "expect" && op == std::string::npos && (op = text.find(" ~= ")) != std::string::npos) approx = true;
             if (cmd == "stop-if" && op == std::string::npos && (op = text.find(" != ")) != std::string::npos) negate = true;
             if (op == std::string::npos)
-                throw ScriptError(at + cmd + " needs LINE == VALUE" + (cmd == "stop-if" ? " or LINE != VALUE" : ""));
+                throw ScriptError(cmd + " needs LINE == VALUE" + (cmd == "stop-if" ? " or LINE != VALUE" : ""));
             std::string query = text.substr(0, op);
             std::string expected = Trim(text.substr(op + opLen));
             std::string actual = QueryText(query, line.number);
@@ -400,7 +400,7 @@ Runner::Outcome Runner::Execute(const ScriptLine& line) {
             it->second(line);
             CollectEvents();
         } else {
-            throw ScriptError(at + "unknown command \"" + cmd + "\"");
+            throw ScriptError("unknown command \"" + cmd + "\"");
         }
     } catch (const ScriptError& e) {
         std::string what = e.what();
