@@ -263,95 +263,55 @@ void SettingPlayer::TextChange() {
 
 // ---- browsing ----
 
-void SettingPlayer::SkinMinus() {
+// Every browse step: the swipe sound, the index steps round, then the kind's view and pose.
+void SettingPlayer::Browse(Item item, int (*step)(int, int), int wrap) {
     arena::PlaySound(GetEngine(), "swipeWeapon");
-    index = Previous(index, 7);
-    Skin();
-    anim->SetTrigger("Walk");
-}
-
-void SettingPlayer::SkinPlus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    index = Next(index, 8);
-    Skin();
-    anim->SetTrigger("Walk");
-}
-
-void SettingPlayer::WeaponMinus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    weaponIndex = Previous(weaponIndex, 7);
-    Weapon();
-    anim->SetTrigger("Attack");
-}
-
-void SettingPlayer::WeaponPlus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    weaponIndex = Next(weaponIndex, 7);
-    Weapon();
-    anim->SetTrigger("Attack");
-}
-
-void SettingPlayer::ShieldMinus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    shieldIndex = Previous(shieldIndex, 3);
-    Shield();
-    if (shieldIndex != 0) {
-        anim->SetTrigger("Shield");
-        weaponLeftHand->SetSprite(weaponLeftHandSprite[shieldIndex]);
-    } else {
-        anim->SetTrigger("Idle");
-        weaponLeftHand->SetSprite({});
+    int& i = Row(item).browsed;
+    i = step(i, wrap);
+    switch (item) {
+        case Item::Skin:
+            Skin();
+            anim->SetTrigger("Walk");
+            break;
+        case Item::Weapon:
+            Weapon();
+            anim->SetTrigger("Attack");
+            break;
+        case Item::Shield:
+            Shield();
+            if (shieldIndex != 0) {
+                anim->SetTrigger("Shield");
+                weaponLeftHand->SetSprite(weaponLeftHandSprite[shieldIndex]);
+            } else {
+                anim->SetTrigger("Idle");
+                weaponLeftHand->SetSprite({});
+            }
+            break;
+        case Item::Magic:
+            Magic();
+            anim->SetTrigger("Idle");
+            DesciptionPanelMagic->SetActive(true);
+            DesciptionPanelJerk->SetActive(false);
+            break;
+        case Item::Jerk:
+            Jerk();
+            anim->SetTrigger(jerkIndex != 0 ? "Jerk" : "Idle");
+            DesciptionPanelMagic->SetActive(false);
+            DesciptionPanelJerk->SetActive(true);
+            break;
     }
 }
 
-void SettingPlayer::ShieldPlus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    shieldIndex = Next(shieldIndex, 4);
-    Shield();
-    if (shieldIndex != 0) {
-        anim->SetTrigger("Shield");
-        weaponLeftHand->SetSprite(weaponLeftHandSprite[shieldIndex]);
-    } else {
-        anim->SetTrigger("Idle");
-        weaponLeftHand->SetSprite({});
-    }
-}
-
-void SettingPlayer::MagicMinus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    magicIndex = Previous(magicIndex, 5);
-    Magic();
-    anim->SetTrigger("Idle");
-    DesciptionPanelMagic->SetActive(true);
-    DesciptionPanelJerk->SetActive(false);
-}
-
-void SettingPlayer::MagicPlus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    magicIndex = Next(magicIndex, 5);
-    Magic();
-    anim->SetTrigger("Idle");
-    DesciptionPanelMagic->SetActive(true);
-    DesciptionPanelJerk->SetActive(false);
-}
-
-void SettingPlayer::JerkMinus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    jerkIndex = Previous(jerkIndex, 5);
-    Jerk();
-    anim->SetTrigger(jerkIndex != 0 ? "Jerk" : "Idle");
-    DesciptionPanelMagic->SetActive(false);
-    DesciptionPanelJerk->SetActive(true);
-}
-
-void SettingPlayer::JerkPlus() {
-    arena::PlaySound(GetEngine(), "swipeWeapon");
-    jerkIndex = Next(jerkIndex, 5);
-    Jerk();
-    anim->SetTrigger(jerkIndex != 0 ? "Jerk" : "Idle");
-    DesciptionPanelMagic->SetActive(false);
-    DesciptionPanelJerk->SetActive(true);
-}
+void SettingPlayer::SkinMinus() { Browse(Item::Skin, Previous, 7); }
+void SettingPlayer::SkinPlus() { Browse(Item::Skin, Next, 8); }
+void SettingPlayer::WeaponMinus() { Browse(Item::Weapon, Previous, 7); }
+void SettingPlayer::WeaponPlus() { Browse(Item::Weapon, Next, 7); }
+void SettingPlayer::ShieldMinus() { Browse(Item::Shield, Previous, 3); }
+void SettingPlayer::ShieldPlus() { Browse(Item::Shield, Next, 4); }
+void SettingPlayer::MagicMinus() { Browse(Item::Magic, Previous, 5); }
+void SettingPlayer::MagicPlus() { Browse(Item::Magic, Next, 5); }
+void SettingPlayer::JerkMinus() { Browse(Item::Jerk, Previous, 5); }
+void SettingPlayer::JerkPlus() { Browse(Item::Jerk, Next, 5); }
 
 // ---- preview films ----
 

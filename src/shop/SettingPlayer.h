@@ -180,6 +180,8 @@ private:
     void Weapon();
     void Shield();
     void TextChange();
+    // One browse operation: `step` moves the kind's index round `wrap`.
+    void Browse(Item item, int (*step)(int, int), int wrap);
     // Shows WatchPanel and plays a preview film; an empty name has none.
     void Watch(const std::string& film);
 
