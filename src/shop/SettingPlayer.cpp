@@ -13,12 +13,13 @@
 #include "platform/video/VideoPlayer.h"
 #include "profile/ProfileKeys.h"
 #include "profile/Saturating.h"
+#include "shop/ShopLook.h"
 
 namespace {
 
-constexpr platform::Color kYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
-constexpr platform::Color kGreen{0, 1, 0, 1};
-constexpr platform::Color kRed{1, 0, 0, 1};
+using shop::kGreen;
+using shop::kRed;
+using shop::kYellow;
 
 // Browsing keeps each index in its kind's range; going down from 0 lands on the wrap
 // target, which for skins and shields is one short of the top.
