@@ -125,18 +125,22 @@ private:
     std::vector<b2Body*> bodies_;
 };
 
+// A copy in its steady state: a new world's first step finds every pair, which is not what
+// a step costs, so that step is taken untimed and the fight's state followed again.
+std::unique_ptr<BareCopy> SettledCopy(const b2World& from) {
+    auto copy = std::make_unique<BareCopy>(from);
+    copy->Follow(from);
+    copy->Step();
+    copy->Follow(from);
+    return copy;
+}
+
 void BM_ArenaBareBox2DStep(benchmark::State& state) {
     Fight fight(static_cast<int>(state.range(0)));
     const b2World& native = fight.game->engine->Service<PhysicsWorld>().Native();
-    auto bare = std::make_unique<BareCopy>(native);
-    bare->Step();  // a new world's first step finds every pair; it is not what a step costs
+    auto bare = SettledCopy(native);
     for (auto _ : state) {
-        if (!bare->Follow(native)) {
-            bare = std::make_unique<BareCopy>(native);
-            bare->Follow(native);
-            bare->Step();
-            bare->Follow(native);
-        }
+        if (!bare->Follow(native)) bare = SettledCopy(native);
         auto begin = std::chrono::steady_clock::now();
         bare->Step();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
@@ -157,22 +161,18 @@ void BM_ArenaStepPair(benchmark::State& state) {
     Engine& engine = *fight.game->engine;
     engine.SetStepTiming(true);
     const b2World& native = engine.Service<PhysicsWorld>().Native();
-    auto bare = std::make_unique<BareCopy>(native);
-    bool fresh = true;
+    auto bare = SettledCopy(native);
+    bool fresh = true;  // a new copy's first step beside the fight's is not paired
     double ours = 0, theirs = 0;
     long paired = 0;
     for (auto _ : state) {
         bool same = bare->Follow(native);
         if (!same) {
-            bare = std::make_unique<BareCopy>(native);
+            bare = SettledCopy(native);
             fresh = true;
         }
-        if (fresh) {
-            bare->Step();
-            bare->Follow(native);
-            fresh = false;
-            same = false;  // this step is not timed on either side
-        }
+        same = same && !fresh;
+        fresh = false;
         auto begin = std::chrono::steady_clock::now();
         bare->Step();
         double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -187,7 +187,7 @@ void BM_ArenaStepPair(benchmark::State& state) {
         state.SetIterationTime(ourSeconds);
         if (fight.Ending()) {
             fight.Start();
-            bare = std::make_unique<BareCopy>(native);
+            bare = SettledCopy(native);
             fresh = true;
         }
     }
