@@ -291,6 +291,13 @@ void UiFocus::Update(Input& input, double dt, bool wasEditing) {
         } else if (Object* f = focus_.Get()) {
             pressed_ = focus_;
             ui_.Press(*f, kPointer);
+            // Pressed and let go within this frame (a quick tap): the release is this
+            // frame's too, or it would wait for the next press.
+            if (input.ActionUp("Submit") && pressed_) {
+                ObjectRef p = pressed_;
+                pressed_ = {};
+                ui_.Release(*p, kPointer, true);
+            }
         }
     }
 }
