@@ -48,16 +48,18 @@ bool Input::TouchControlsShown() const {
 
 bool Input::InStep() const { return engine_ && engine_->InFixedStep(); }
 
-bool Input::ActionDown(const std::string& action) const {
+bool Input::AnyBound(const std::string& action, bool (Switches::*test)(const std::string&, bool) const) const {
     const InputBindings::Action* a = bindings_.Find(action);
     if (!a || capturing_) return false;
     bool step = InStep();
     for (auto& k : a->keys)
-        if (keys_.Down(k, step)) return true;
+        if ((keys_.*test)(k, step)) return true;
     for (auto& b : a->pad)
-        if (buttons_.Down(b, step)) return true;
+        if ((buttons_.*test)(b, step)) return true;
     return false;
 }
+
+bool Input::ActionDown(const std::string& action) const { return AnyBound(action, &Switches::Down); }
 
 void Input::ConsumeAction(const std::string& action) {
     const InputBindings::Action* a = bindings_.Find(action);
@@ -72,16 +74,7 @@ void Input::ConsumeAction(const std::string& action) {
     }
 }
 
-bool Input::Action(const std::string& action) const {
-    const InputBindings::Action* a = bindings_.Find(action);
-    if (!a || capturing_) return false;
-    bool step = InStep();
-    for (auto& k : a->keys)
-        if (keys_.Held(k, step)) return true;
-    for (auto& b : a->pad)
-        if (buttons_.Held(b, step)) return true;
-    return false;
-}
+bool Input::Action(const std::string& action) const { return AnyBound(action, &Switches::Held); }
 
 bool Input::ActionUp(const std::string& action) const {
     const InputBindings::Action* a = bindings_.Find(action);

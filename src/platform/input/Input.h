@@ -173,6 +173,8 @@ private:
         std::string name;
     };
     bool InStep() const;
+    // Whether any key or button bound to the action passes the test (silent while capturing).
+    bool AnyBound(const std::string& action, bool (Switches::*test)(const std::string&, bool) const) const;
     void UpdateStickButtons();
     void ApplyNotices();
     float BoundAxis(const std::string& name) const;
