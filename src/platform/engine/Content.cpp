@@ -23,10 +23,18 @@ std::string Content::Find(const std::string& relative) const {
     return {};
 }
 
-std::string Content::Shown(const std::string& relative) const {
-    std::string root = Find(relative);
-    if (root.empty() || root == roots_.front()) return "content/" + relative;
+namespace {
+
+// A file of the main content folder is named as the game's; one found in another folder by its path.
+std::string ShownFrom(const std::string& mainRoot, const std::string& root, const std::string& relative) {
+    if (root.empty() || root == mainRoot) return "content/" + relative;
     return (fs::path(root) / relative).generic_string();
+}
+
+}  // namespace
+
+std::string Content::Shown(const std::string& relative) const {
+    return ShownFrom(roots_.front(), Find(relative), relative);
 }
 
 namespace {
@@ -77,8 +85,8 @@ bool HugeNumber(const Json& j, const std::string& at, std::string& where) {
 }  // namespace
 
 std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
-    std::string shown = Shown(relative);
-    std::string root = Find(relative);
+    const std::string root = Find(relative);
+    const std::string shown = ShownFrom(roots_.front(), root, relative);
     const fs::path path = fs::path(root.empty() ? roots_.front() : root) / relative;
     // Only a regular file of a sane size is read: a named pipe would block the loader for
     // ever and a huge file would take the memory of the whole game.
