@@ -10,3 +10,10 @@ std::string GameServiceIds::Get(platform::Engine& engine, const char* constant) 
     }
     throw platform::Fault(std::string("game-service identifier ") + constant + " is not in the settings");
 }
+
+std::string AdsGameId(platform::Engine& engine) {
+    const platform::Json& s = engine.GetContent().Settings();
+    if (s.contains("ads") && s["ads"].contains("gameId") && s["ads"]["gameId"].is_string())
+        return s["ads"]["gameId"].get<std::string>();
+    throw platform::Fault("the advertising game identifier (ads / gameId) is not in the settings");
+}

@@ -19,3 +19,7 @@ public:
     // The identifier behind a constant; a constant missing from the settings is a Fault.
     static std::string Get(platform::Engine& engine, const char* constant);
 };
+
+// The advertising service's identifier for this game (settings "ads" / "gameId"); a Fault
+// when it is missing.
+std::string AdsGameId(platform::Engine& engine);

@@ -2,18 +2,7 @@
 
 #include "fighters/Arena.h"
 #include "platform/engine/Engine.h"
-
-namespace {
-
-// The advertising service's identifier for this game, a setting of the build.
-std::string AdsGameId(platform::Engine& engine) {
-    const platform::Json& s = engine.GetContent().Settings();
-    if (s.contains("ads") && s["ads"].contains("gameId") && s["ads"]["gameId"].is_string())
-        return s["ads"]["gameId"].get<std::string>();
-    throw platform::Fault("the advertising game identifier (ads / gameId) is not in the settings");
-}
-
-}  // namespace
+#include "services/GameServiceIds.h"
 
 void WatchAds::OnStart() {
     platform::Engine& engine = GetEngine();
