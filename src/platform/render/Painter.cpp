@@ -189,14 +189,19 @@ void Painter::End() {
 }
 
 void Painter::AddGeometry(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount) {
-    Command cmd;
-    cmd.texture = texture;
-    cmd.firstVertex = static_cast<uint32_t>(current_.vertices.size());
-    cmd.vertices = static_cast<uint32_t>(count);
-    cmd.firstIndex = static_cast<uint32_t>(current_.indices.size());
-    cmd.indices = static_cast<uint32_t>(indexCount);
+    size_t firstVertex = current_.vertices.size(), firstIndex = current_.indices.size();
     current_.vertices.insert(current_.vertices.end(), v, v + count);
     current_.indices.insert(current_.indices.end(), indices, indices + indexCount);
+    AddCommand(texture, firstVertex, firstIndex);
+}
+
+void Painter::AddCommand(SDL_Texture* texture, size_t firstVertex, size_t firstIndex) {
+    Command cmd;
+    cmd.texture = texture;
+    cmd.firstVertex = static_cast<uint32_t>(firstVertex);
+    cmd.vertices = static_cast<uint32_t>(current_.vertices.size() - firstVertex);
+    cmd.firstIndex = static_cast<uint32_t>(firstIndex);
+    cmd.indices = static_cast<uint32_t>(current_.indices.size() - firstIndex);
     current_.commands.push_back(cmd);
 }
 
@@ -257,16 +262,11 @@ void Painter::DrawMesh(const std::string& sprite, const std::vector<Vertex>& ver
     SDL_Texture* t = sprite.empty() ? nullptr : Texture(sprite);
     if (!sprite.empty() && !t) return;
     SDL_Color c = ToSdl(tint);
-    Command cmd;
-    cmd.texture = t;
-    cmd.firstVertex = static_cast<uint32_t>(current_.vertices.size());
-    cmd.vertices = static_cast<uint32_t>(vertices.size());
-    cmd.firstIndex = static_cast<uint32_t>(current_.indices.size());
-    cmd.indices = static_cast<uint32_t>(indices.size());
+    size_t firstVertex = current_.vertices.size(), firstIndex = current_.indices.size();
     for (auto& x : vertices)
         current_.vertices.push_back({x.position.x, x.position.y, c.r, c.g, c.b, c.a, x.uv.x, x.uv.y});
     current_.indices.insert(current_.indices.end(), indices.begin(), indices.end());
-    current_.commands.push_back(cmd);
+    AddCommand(t, firstVertex, firstIndex);
 }
 
 const Painter::TextEntry& Painter::Text(const TextKey& key) {

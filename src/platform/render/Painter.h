@@ -137,6 +137,8 @@ private:
     };
     void DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv);
     void AddGeometry(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount);
+    // Writes down the triangles appended to the frame since these offsets as one step.
+    void AddCommand(SDL_Texture* texture, size_t firstVertex, size_t firstIndex);
     void Replay(const Frame& f);
     const TextEntry& Text(const TextKey& key);
     void ApplyClip();
