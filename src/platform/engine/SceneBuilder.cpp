@@ -138,13 +138,17 @@ void SceneBuilder::PlaceGroup(const std::string& name, const Json& data, const J
             Error(at, "no object \"" + path + "\" in the group \"" + name + "\"");
             continue;
         }
-        if (!entry.is_object()) {
-            Error(at, "expected an object, found " + JsonKindName(entry));
-            continue;
-        }
-        if (entry.contains("template")) Error(at + ".template", "an override cannot place a template");
-        ApplyEntry(*target, entry, at, root, depth, true);
+        ApplyOverride(*target, entry, at, root, depth);
     }
+}
+
+void SceneBuilder::ApplyOverride(Object& o, const Json& entry, const std::string& at, Object* scope, int depth) {
+    if (!entry.is_object()) {
+        Error(at, "expected an object, found " + JsonKindName(entry));
+        return;
+    }
+    if (entry.contains("template")) Error(at + ".template", "an override cannot place a template");
+    ApplyEntry(o, entry, at, scope, depth, true);
 }
 
 void SceneBuilder::BuildTemplateAlone(const std::string& name, const std::string& where) {
@@ -284,12 +288,7 @@ void SceneBuilder::ApplyEntry(Object& o, const Json& e, const std::string& where
                     Error(at, "no child \"" + path + "\" in \"" + o.Name() + "\"");
                     continue;
                 }
-                if (!entry.is_object()) {
-                    Error(at, "expected an object, found " + JsonKindName(entry));
-                    continue;
-                }
-                if (entry.contains("template")) Error(at + ".template", "an override cannot place a template");
-                ApplyEntry(*child, entry, at, scope, depth, true);
+                ApplyOverride(*child, entry, at, scope, depth);
             }
         }
     }

@@ -54,6 +54,8 @@ private:
     void PlaceGroup(const std::string& name, const Json& data, const Json& placement, const std::string& where,
                     int depth);
     void ApplyEntry(Object& o, const Json& e, const std::string& where, Object* scope, int depth, bool isOverride);
+    // One entry of an overrides object, on the object its path named.
+    void ApplyOverride(Object& o, const Json& entry, const std::string& at, Object* scope, int depth);
     void ApplyComponents(Object& o, const Json& list, const std::string& where);
     void ApplyFields(Object& o, const std::string& type, const Json& fields, const std::string& where);
     const Json* Tuned(const Json& value, const std::string& where);
