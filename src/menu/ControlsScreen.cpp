@@ -7,20 +7,10 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Notice.h"
 #include "profile/ProfileKeys.h"
 
 #include <vector>
-
-namespace {
-
-std::string Fill(std::string text, const std::string& a, const std::string& b) {
-    for (auto [mark, with] : {std::pair<std::string, const std::string*>{"{0}", &a}, {"{1}", &b}})
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with->size()))
-            text.replace(at, mark.size(), *with);
-    return text;
-}
-
-}  // namespace
 
 void ControlsScreen::Describe(platform::Schema<ControlsScreen>& s) {
     s.Field("prompt", &ControlsScreen::prompt)
@@ -46,7 +36,7 @@ ControlsScreen& ControlsScreen::Of(platform::Engine& engine) {
 
 std::string ControlsScreen::Text(const platform::Array<std::string>& texts, const std::string& a,
                                  const std::string& b) const {
-    return ::Fill(texts[GetEngine().GetPrefs().GetInt(profile::kLanguage)], a, b);
+    return platform::FillMarks(texts[GetEngine().GetPrefs().GetInt(profile::kLanguage)], {a, b});
 }
 
 std::string ControlsScreen::LabelOf(const std::string& action) const {

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The text with every "{0}", "{1}", ... replaced by the argument of that number.
+std::string FillMarks(std::string text, const std::vector<std::string>& args);
+
 // A message about the saved profile drawn over every scene (the "notice" template): that
 // progress could not be saved, or that a damaged profile was moved aside. Its texts come
 // per language (English, Russian, Ukrainian); "{0}" and "{1}" stand for the arguments.

@@ -11,16 +11,19 @@ constexpr const char* kTemplate = "notice";
 constexpr double kRetrySeconds = 1.0;
 }  // namespace
 
-std::string Notice::Text(int language) const {
-    const Array<std::string>& texts = kind == "damaged" ? damaged : unsaved;
-    if (texts.Empty()) return kind;
-    std::string text = language >= 0 && language < texts.Length() ? texts[language] : texts[0];
+std::string FillMarks(std::string text, const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[i].size()))
             text.replace(at, mark.size(), args[i]);
     }
     return text;
+}
+
+std::string Notice::Text(int language) const {
+    const Array<std::string>& texts = kind == "damaged" ? damaged : unsaved;
+    if (texts.Empty()) return kind;
+    return FillMarks(language >= 0 && language < texts.Length() ? texts[language] : texts[0], args);
 }
 
 void Notice::OnFrame() {
