@@ -71,6 +71,8 @@ Object* UiFocus::Current() const { return shown_ ? focus_.Get() : nullptr; }
 
 UiFocus::Layout UiFocus::Collect() const {
     Layout layout;
+    // No panel, no scope: nothing can take the focus (a running fight).
+    if (!ui_.PanelShown()) return layout;
     glm::ivec2 size = ui_.ScreenSize();
     struct Found {
         Object* control;
@@ -80,7 +82,7 @@ UiFocus::Layout UiFocus::Collect() const {
         bool inView;
     };
     std::vector<Found> found;
-    for (Canvas* canvas : UiLayout::Canvases(engine_)) {
+    for (Canvas* canvas : ui_.Canvases()) {
         UiPlacement root = UiLayout::Root(*canvas, size);
         std::vector<Panel*> panels;
         std::vector<ScrollList*> lists;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -105,6 +106,38 @@ glm::ivec2 UiSystem::ScreenSize() const { return renderer_ ? renderer_->OutputSi
 Dropdown* UiSystem::OpenDropdown() const { return open_.Get(); }
 void UiSystem::CloseDropdown() { open_ = {}; }
 InputField* UiSystem::Focused() const { return focused_.Get(); }
+
+void UiSystem::FindCanvases() const {
+    if (canvasesVersion_ == engine_.StructureVersion()) return;
+    canvasesVersion_ = engine_.StructureVersion();
+    canvases_.clear();
+    panelShown_ = false;
+    std::function<void(Object&, bool)> visit = [&](Object& o, bool inside) {
+        if (!o.ActiveSelf() || o.Destroyed()) return;
+        bool here = false;
+        if (!inside)
+            if (auto* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
+                canvases_.push_back(c);
+                here = true;
+            }
+        if ((inside || here) && !panelShown_ && Live(o.GetComponent<Panel>())) panelShown_ = true;
+        for (auto& child : o.Children()) visit(*child, inside || here);
+    };
+    for (auto& r : engine_.Roots()) visit(*r, false);
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+    FindCanvases();
+    // The order is a field and may change without the structure changing.
+    std::vector<Canvas*> list = canvases_;
+    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return list;
+}
+
+bool UiSystem::PanelShown() const {
+    FindCanvases();
+    return panelShown_;
+}
 
 float UiSystem::ScaleOf(const Object& o) const {
     Canvas* c = UiLayout::CanvasOf(o);
@@ -234,7 +267,7 @@ void UiSystem::BeginFrame(double realDeltaTime) {
 std::optional<UiSystem::Hit> UiSystem::HitAt(glm::vec2 screen) const {
     std::optional<Hit> exact, near;
     glm::ivec2 size = ScreenSize();
-    for (Canvas* canvas : UiLayout::Canvases(engine_)) {
+    for (Canvas* canvas : Canvases()) {
         float scale = UiLayout::Scale(canvas->referenceResolution, size);
         glm::vec2 p = UiLayout::ScreenToCanvas(screen, scale, size);
         std::vector<std::pair<glm::vec2, glm::vec2>> clips;
@@ -633,7 +666,7 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& worl
     for (const Ref<WorldView>& v : views_)
         if (WorldView* w = v.Get(); w && w->target) drawnInside_.push_back(w->target);
     const bool touchShown = !input_ || input_->TouchControlsShown();
-    for (Canvas* canvas : UiLayout::Canvases(engine_)) {
+    for (Canvas* canvas : Canvases()) {
         glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(canvas->referenceResolution, size), size);
         std::vector<const Object*> clipOwners;
         UiLayout::Visitor v;

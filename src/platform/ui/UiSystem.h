@@ -16,6 +16,7 @@
 
 namespace platform {
 
+class Canvas;
 class Dropdown;
 class WorldView;
 class Engine;
@@ -72,6 +73,10 @@ public:
     bool Reachable(const Object& control) const;
     // The keyboard and gamepad focus.
     UiFocus& Navigation() { return *nav_; }
+    // Shown canvases in drawing order; found again only when the scene's structure changed.
+    std::vector<Canvas*> Canvases() const;
+    // Whether any shown canvas holds a shown panel (without one nothing takes the focus).
+    bool PanelShown() const;
 
     // A control pressed or released as a pointer at its centre would (runner, gamepad).
     // completed: the release ends a tap (runs onClick, flips a Toggle, opens a Dropdown).
@@ -86,6 +91,10 @@ public:
     int PopupEntryAt(glm::vec2 screen) const;
 
 private:
+    void FindCanvases() const;
+    mutable std::vector<Canvas*> canvases_;  // in scene order
+    mutable bool panelShown_ = false;
+    mutable uint64_t canvasesVersion_ = 0;
     std::vector<ObjectRef> drawnInside_;  // targets of the scene's WorldViews, as of the last Paint
     std::vector<Ref<WorldView>> views_;   // every WorldView of the scene
     uint64_t viewsVersion_ = 0;
