@@ -19,6 +19,11 @@ public:
     static void Describe(Schema<Canvas>& s) {
         s.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
     }
+
+    // Known to the UI system from waking to removal, so finding the shown canvases
+    // does not walk the whole world.
+    void OnWake() override;
+    void OnRemoved() override;
 };
 
 }  // namespace platform

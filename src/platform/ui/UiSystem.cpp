@@ -94,6 +94,11 @@ UiSystem::UiSystem(Engine& engine, Input* input, Renderer* renderer)
     engine_.AddSystem(this);
     engine_.AddSystem(&triggers_);
     if (renderer_) renderer_->SetOverlay(this);
+    // Canvases woken before the system came.
+    engine_.ForEachObject([&](Object& o) {
+        for (auto& c : o.Components())
+            if (auto* canvas = dynamic_cast<Canvas*>(c.get())) Join(*canvas);
+    });
 }
 
 UiSystem::~UiSystem() {
@@ -107,23 +112,67 @@ Dropdown* UiSystem::OpenDropdown() const { return open_.Get(); }
 void UiSystem::CloseDropdown() { open_ = {}; }
 InputField* UiSystem::Focused() const { return focused_.Get(); }
 
+void UiSystem::Join(Canvas& canvas) {
+    for (auto& r : known_)
+        if (r.Get() == &canvas) return;
+    known_.emplace_back(&canvas);
+    ++joins_;  // looked at again even if the structure stood still
+}
+
+void UiSystem::Leave(Canvas& canvas) {
+    std::erase_if(known_, [&](const Ref<Canvas>& r) { return r.Get() == &canvas || !r.Get(); });
+    ++joins_;
+}
+
+namespace {
+// Child positions from the roots down: their order is the scene order.
+std::vector<size_t> TreePosition(const Engine& engine, const Object& o) {
+    std::vector<size_t> at;
+    for (const Object* x = &o; x; x = x->Parent()) {
+        const auto& siblings = x->Parent() ? x->Parent()->Children() : engine.Roots();
+        size_t i = 0;
+        while (i < siblings.size() && siblings[i].get() != x) ++i;
+        at.push_back(i);
+    }
+    std::reverse(at.begin(), at.end());
+    return at;
+}
+
+// The object's canvas as the walk over the scene sees it: its first one, switched on.
+bool CanvasRoot(const Object& o) {
+    auto* c = o.GetComponent<Canvas>();
+    return c && c->Enabled();
+}
+}  // namespace
+
+// A canvas counts while it is shown, switched on, the first canvas of its object and on
+// no other shown canvas (one inside another is only part of the outer one).
 void UiSystem::FindCanvases() const {
-    if (canvasesVersion_ == engine_.StructureVersion()) return;
-    canvasesVersion_ = engine_.StructureVersion();
+    if (foundStructure_ == engine_.StructureVersion() && foundJoins_ == joins_) return;
+    foundStructure_ = engine_.StructureVersion();
+    foundJoins_ = joins_;
     canvases_.clear();
     panelShown_ = false;
-    std::function<void(Object&, bool)> visit = [&](Object& o, bool inside) {
-        if (!o.ActiveSelf() || o.Destroyed()) return;
-        bool here = false;
-        if (!inside)
-            if (auto* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
-                canvases_.push_back(c);
-                here = true;
-            }
-        if ((inside || here) && !panelShown_ && Live(o.GetComponent<Panel>())) panelShown_ = true;
-        for (auto& child : o.Children()) visit(*child, inside || here);
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> shown;
+    for (const Ref<Canvas>& r : known_) {
+        Canvas* c = r.Get();
+        if (!c) continue;
+        const Object& o = c->GetObject();
+        if (o.Destroyed() || !o.ActiveInHierarchy() || o.GetComponent<Canvas>() != c || !c->Enabled()) continue;
+        bool inner = false;
+        for (const Object* up = o.Parent(); up && !inner; up = up->Parent()) inner = CanvasRoot(*up);
+        if (!inner) shown.push_back({TreePosition(engine_, o), c});
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::function<void(const Object&)> visit = [&](const Object& o) {
+        if (!o.ActiveSelf() || o.Destroyed() || panelShown_) return;
+        if (Live(o.GetComponent<Panel>())) panelShown_ = true;
+        for (auto& child : o.Children()) visit(*child);
     };
-    for (auto& r : engine_.Roots()) visit(*r, false);
+    for (auto& [at, c] : shown) {
+        canvases_.push_back(c);
+        visit(c->GetObject());
+    }
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

@@ -77,6 +77,9 @@ public:
     std::vector<Canvas*> Canvases() const;
     // Whether any shown canvas holds a shown panel (without one nothing takes the focus).
     bool PanelShown() const;
+    // Canvases from waking to removal.
+    void Join(Canvas& canvas);
+    void Leave(Canvas& canvas);
 
     // A control pressed or released as a pointer at its centre would (runner, gamepad).
     // completed: the release ends a tap (runs onClick, flips a Toggle, opens a Dropdown).
@@ -92,9 +95,12 @@ public:
 
 private:
     void FindCanvases() const;
-    mutable std::vector<Canvas*> canvases_;  // in scene order
+    std::vector<Ref<Canvas>> known_;         // every woken canvas of the scene
+    mutable std::vector<Canvas*> canvases_;  // the shown ones, in scene order
     mutable bool panelShown_ = false;
-    mutable uint64_t canvasesVersion_ = 0;
+    uint64_t joins_ = 1;  // bumped when a canvas joins or leaves
+    // The structure version and joins the lists were found for.
+    mutable uint64_t foundStructure_ = 0, foundJoins_ = 0;
     std::vector<ObjectRef> drawnInside_;  // targets of the scene's WorldViews, as of the last Paint
     std::vector<Ref<WorldView>> views_;   // every WorldView of the scene
     uint64_t viewsVersion_ = 0;
