@@ -17,6 +17,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Content.h"
+#include "platform/engine/JsonScan.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/Validate.h"
 #include "platform/prefs/MemoryPrefs.h"
@@ -213,6 +214,11 @@ TEST_F(Fuzz, MutatedContentIsRefusedWithItsFileOrLoadsAndRuns) {
 
         platform::Content content(roots);
         std::vector<std::string> problems;
+        // The quick check that opens the sprite catalogue takes exactly what the reader takes.
+        std::string readError;
+        EXPECT_EQ(platform::ScanJson(mutated, platform::Content::kMostDepth, platform::Content::kMostNumber, "", nullptr),
+                  content.ReadFile(target, readError).has_value())
+            << readError;
         for (auto& check : platform::PlatformContentChecks()) check(content, problems);
         // What the game itself does with the file: draw its pictures, make its sounds,
         // load the scene that uses it and play a little.

@@ -63,28 +63,47 @@ std::string TooDeep(const std::string& text, int limit) {
     return {};
 }
 
-// The first number beyond what content may hold, with its path inside the file.
-bool HugeNumber(const Json& j, const std::string& at, std::string& where) {
-    if (j.is_number_float()) {
-        const double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > Content::kMostNumber) return where = at, true;
-    } else if (j.is_number_integer()) {
-        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(Content::kMostNumber)
-                                   : std::llabs(j.get<int64_t>()) > static_cast<int64_t>(Content::kMostNumber))
-            return where = at, true;
-    } else if (j.is_array()) {
-        for (size_t i = 0; i < j.size(); ++i)
-            if (HugeNumber(j[i], at + "[" + std::to_string(i) + "]", where)) return true;
-    } else if (j.is_object()) {
-        for (auto& [key, value] : j.items())
-            if (HugeNumber(value, at.empty() ? key : at + "." + key, where)) return true;
+// Whether a number beyond what content may hold is in the tree; `way` then leads to it
+// from inside out (the path is spelled only when there is one to report).
+struct Step {
+    const std::string* key;  // nullptr for an array entry
+    size_t index;
+};
+bool HugeNumber(const Json& j, std::vector<Step>& way) {
+    switch (j.type()) {
+        case Json::value_t::number_float: {
+            const double v = j.get<double>();
+            return !std::isfinite(v) || std::fabs(v) > Content::kMostNumber;
+        }
+        case Json::value_t::number_unsigned:
+            return j.get<uint64_t>() > static_cast<uint64_t>(Content::kMostNumber);
+        case Json::value_t::number_integer:
+            return std::llabs(j.get<int64_t>()) > static_cast<int64_t>(Content::kMostNumber);
+        case Json::value_t::array:
+            for (size_t i = 0; i < j.size(); ++i)
+                if (HugeNumber(j[i], way)) return way.push_back({nullptr, i}), true;
+            return false;
+        case Json::value_t::object:
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (HugeNumber(it.value(), way)) return way.push_back({&it.key(), 0}), true;
+            return false;
+        default:
+            return false;
     }
-    return false;
+}
+
+std::string Spell(const std::vector<Step>& way) {
+    std::string at;
+    for (auto step = way.rbegin(); step != way.rend(); ++step) {
+        if (step->key) at = at.empty() ? *step->key : at + "." + *step->key;
+        else at += "[" + std::to_string(step->index) + "]";
+    }
+    return at;
 }
 
 }  // namespace
 
-std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
+std::optional<std::string> Content::ReadText(const std::string& relative, std::string& error) const {
     const std::string root = Find(relative);
     const std::string shown = ShownFrom(roots_.front(), root, relative);
     const fs::path path = fs::path(root.empty() ? roots_.front() : root) / relative;
@@ -115,8 +134,15 @@ std::optional<Json> Content::ReadFile(const std::string& relative, std::string& 
     text.resize(static_cast<size_t>(ec ? 0 : size));
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
+    auto read = ReadText(relative, error);
+    if (!read) return std::nullopt;
+    const std::string& text = *read;
     if (std::string at = TooDeep(text, kMostDepth); !at.empty()) {
-        error = shown + ": " + at + ": nested deeper than " + std::to_string(kMostDepth) + " levels";
+        error = Shown(relative) + ": " + at + ": nested deeper than " + std::to_string(kMostDepth) + " levels";
         return std::nullopt;
     }
     Json j;
@@ -127,11 +153,11 @@ std::optional<Json> Content::ReadFile(const std::string& relative, std::string& 
         std::string what = e.what();
         auto pos = what.find("parse error");
         if (pos == std::string::npos) pos = what.find("number overflow");
-        error = shown + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
+        error = Shown(relative) + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
         return std::nullopt;
     }
-    if (std::string where; HugeNumber(j, "", where)) {
-        error = shown + ": " + where + ": a number beyond " + std::to_string(static_cast<long long>(kMostNumber)) +
+    if (std::vector<Step> way; HugeNumber(j, way)) {
+        error = Shown(relative) + ": " + Spell(way) + ": a number beyond " + std::to_string(static_cast<long long>(kMostNumber)) +
                 " either way, more than any content needs";
         return std::nullopt;
     }

@@ -40,6 +40,9 @@ public:
     static constexpr int kMostDepth = 64;
     static constexpr double kMostNumber = 1e7;
     std::optional<Json> ReadFile(const std::string& relative, std::string& error) const;
+    // The text of a file under the same checks of kind and size, for readers that check
+    // the rest themselves (ScanJson holds a text to the same depth and number bounds).
+    std::optional<std::string> ReadText(const std::string& relative, std::string& error) const;
 
     bool HasScene(const std::string& name) const;
     bool HasTemplate(const std::string& name) const;
@@ -47,7 +50,9 @@ public:
     // The names of the JSON files under a folder of every content folder, without ".json".
     std::vector<std::string> List(const std::string& folder) const { return ListJson(folder); }
     std::vector<std::string> TemplateNames() const;
-    // A template's data, read once; nullptr with an error when missing or broken.
+    // A template's data, read once; nullptr with an error when missing or broken. The data
+    // stays in place for the content's life (reading more templates moves none), so
+    // builders use it where it is instead of copying it.
     const Json* Template(const std::string& name, std::string& error);
 
     // A value of a shared tuning table: "fighters/player/speed" is

@@ -104,7 +104,7 @@ namespace {
 void GatherSprites(const Json& j, const SpriteCatalog& sprites, std::set<std::string>& out) {
     if (j.is_string()) {
         const std::string& text = j.get_ref<const std::string&>();
-        if (sprites.Find(text)) out.insert(text);
+        if (sprites.Has(text)) out.insert(text);
     } else if (j.is_array() || j.is_object()) {
         for (const Json& item : j) GatherSprites(item, sprites, out);
     }

@@ -1,44 +1,75 @@
 #include "platform/render/SpriteCatalog.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/engine/Content.h"
 #include "platform/engine/Fault.h"
-
-namespace fs = std::filesystem;
+#include "platform/engine/JsonScan.h"
 
 namespace platform {
 
 SpriteCatalog::SpriteCatalog(const Content& content) {
-    // Every folder's recipes, each file once: the earlier folder's copy wins.
-    // Listed through the content, which reports an unreadable folder or a link loop
-    // instead of throwing.
+    // Every folder's recipes, each file once: the earlier folder's copy wins. Listed
+    // through the content, which reports an unreadable folder or a link loop instead of
+    // throwing. A file is held to the same bounds as any content file; only where each
+    // recipe lies is kept, and reading it waits until it is asked for.
     for (auto& name : content.List("sprites")) {
         const std::string rel = "sprites/" + name + ".json";
         std::string error;
-        auto j = content.ReadFile(rel, error);
+        auto text = content.ReadText(rel, error);
         // Unreadable files and a missing "sprites" object are the content check's to report.
-        if (!j || !j->is_object() || !j->contains("sprites") || !(*j)["sprites"].is_object()) continue;
-        AddRecipes(*j, content.Shown(rel));
+        JsonOutline outline;
+        if (!text || !ScanJson(*text, Content::kMostDepth, Content::kMostNumber, "sprites", &outline) ||
+            !outline.topIsObject || !outline.outerIsObject)
+            continue;
+        auto shared = std::make_shared<const std::string>(std::move(*text));
+        const std::string where = content.Shown(rel) + ": sprites.";
+        for (auto& [recipe, place] : outline.members) {
+            Entry& e = entries_.emplace_back();
+            e.name = recipe;
+            e.text = shared;
+            e.begin = place.first;
+            e.end = place.second;
+            e.where = where + recipe;
+            byName_[recipe] = &e;
+        }
     }
 }
 
 void SpriteCatalog::AddRecipes(const nlohmann::json& document, const std::string& where) {
     if (!document.contains("sprites") || !document["sprites"].is_object()) {
-        problems_.push_back(where + ": sprites: expected an object of sprite recipes");
+        Entry& e = entries_.emplace_back();
+        std::call_once(e.read, [&] { e.problems.push_back(where + ": sprites: expected an object of sprite recipes"); });
         return;
     }
-    for (auto& [name, recipe] : document["sprites"].items())
-        recipes_[name] = SpriteRecipe::Read(name, recipe, where + ": sprites." + name, problems_);
+    for (auto& [name, recipe] : document["sprites"].items()) {
+        Entry& e = entries_.emplace_back();
+        e.name = name;
+        e.where = where + ": sprites." + name;
+        std::call_once(e.read, [&] { e.recipe = SpriteRecipe::Read(name, recipe, e.where, e.problems); });
+        byName_[name] = &e;
+    }
+}
+
+const SpriteRecipe& SpriteCatalog::Read(const Entry& e) const {
+    std::call_once(e.read, [&] {
+        // The file passed the content bounds as a whole, so its part parses.
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(e.text->data() + e.begin, e.text->data() + e.end);
+        } catch (const nlohmann::json::exception& ex) {
+            e.problems.push_back(e.where + ": invalid JSON: " + ex.what());
+        }
+        e.recipe = SpriteRecipe::Read(e.name, j, e.where, e.problems);
+        e.text.reset();  // the file's text goes with its last recipe read
+    });
+    return e.recipe;
 }
 
 const SpriteRecipe* SpriteCatalog::Find(const std::string& name) const {
-    auto it = recipes_.find(name);
-    return it == recipes_.end() ? nullptr : &it->second;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &Read(*it->second);
 }
 
 const SpriteRecipe& SpriteCatalog::Require(const std::string& name) const {
@@ -46,15 +77,25 @@ const SpriteRecipe& SpriteCatalog::Require(const std::string& name) const {
     throw Fault("sprite " + name + " is missing");
 }
 
+const std::vector<std::string>& SpriteCatalog::Problems() const {
+    std::lock_guard<std::mutex> hold(problemsLock_);
+    problems_.clear();
+    for (const Entry& e : entries_) {
+        Read(e);
+        problems_.insert(problems_.end(), e.problems.begin(), e.problems.end());
+    }
+    return problems_;
+}
+
 std::set<std::string> SpriteCatalog::NameSet() const {
     std::set<std::string> names;
-    for (auto& [n, r] : recipes_) names.insert(names.end(), n);
+    for (auto& [n, r] : byName_) names.insert(names.end(), n);
     return names;
 }
 
 std::vector<std::string> SpriteCatalog::Names() const {
     std::vector<std::string> names;
-    for (auto& [n, r] : recipes_) names.push_back(n);
+    for (auto& [n, r] : byName_) names.push_back(n);
     return names;
 }
 

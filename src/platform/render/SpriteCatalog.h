@@ -1,5 +1,8 @@
 #pragma once
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,9 +14,10 @@ namespace platform {
 
 class Content;
 
-// Every picture the content names, read from the recipes of content/sprites/*.json.
-// Reading keeps only sizes, pivots and shapes; pixels are drawn when a renderer asks
-// (headless runs never draw them).
+// Every picture the content names, from the recipes of content/sprites/*.json. Opening
+// the catalogue only checks the files and learns the names; a recipe is read when it is
+// first asked for (headless runs never draw, so they read none), and pixels are drawn
+// only when a renderer asks. Reading is safe from several threads at once.
 class SpriteCatalog {
 public:
     explicit SpriteCatalog(const Content& content);
@@ -22,21 +26,38 @@ public:
     // Adds or replaces recipes from one {"sprites": {...}} document (tests, tools).
     void AddRecipes(const nlohmann::json& document, const std::string& where);
 
+    // The recipe, read on the first call; nullptr when no recipe has the name.
     const SpriteRecipe* Find(const std::string& name) const;
     const SpriteRecipe& Require(const std::string& name) const;  // Fault when missing
+    // Whether a recipe has the name, without reading it.
+    bool Has(const std::string& name) const { return byName_.count(name) > 0; }
     std::vector<std::string> Names() const;
     std::set<std::string> NameSet() const;
-    size_t Count() const { return recipes_.size(); }
-    // Problems met in the recipes, each naming the file and the path inside it.
-    const std::vector<std::string>& Problems() const { return problems_; }
+    size_t Count() const { return byName_.size(); }
+    // Problems met in the recipes, each naming the file and the path inside it. Reads
+    // every recipe not read yet.
+    const std::vector<std::string>& Problems() const;
 
     // Draws the named pictures at `scale`, spread over a few threads (unknown names are
     // left out).
     std::map<std::string, Bitmap> DrawSome(const std::vector<std::string>& names, float scale) const;
 
 private:
-    std::map<std::string, SpriteRecipe> recipes_;
-    std::vector<std::string> problems_;
+    struct Entry {
+        std::string name;
+        mutable std::shared_ptr<const std::string> text;  // the file's whole text; null once read
+        size_t begin = 0, end = 0;                // the recipe's place in it
+        std::string where;                        // "content/sprites/x.json: sprites.NAME"
+        mutable std::once_flag read;
+        mutable SpriteRecipe recipe;
+        mutable std::vector<std::string> problems;
+    };
+    const SpriteRecipe& Read(const Entry& e) const;
+
+    std::deque<Entry> entries_;  // every recipe met, in reading order (a replaced one too)
+    std::map<std::string, const Entry*> byName_;
+    mutable std::mutex problemsLock_;
+    mutable std::vector<std::string> problems_;
 };
 
 }  // namespace platform

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Content.h"
+#include "platform/engine/JsonScan.h"
+#include "platform/engine/Validate.h"
+#include "platform/render/SpriteCatalog.h"
+#include "platform/runner/ContentChecks.h"
+#include "support/Probe.h"
+#include "support/TestContent.h"
+
+using namespace platform;
+
+namespace {
+
+bool Scan(const std::string& text, JsonOutline* outline = nullptr, const std::string& outer = "sprites") {
+    return ScanJson(text, Content::kMostDepth, Content::kMostNumber, outer, outline);
+}
+
+std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+// The quick check that opens the sprite catalogue must take exactly the files the
+// content reader takes, or a file would give names whose recipes cannot be read.
+TEST(ContentScan, TakesExactlyTheTextsTheReaderTakes) {
+    const std::string texts[] = {
+        // plain documents and their edges
+        "{}", "[]", " \r\n\t{\"a\": [1, 2.5, -3, true, false, null, \"x\"]} \n", "\"text\"", "0", "-0", "null",
+        "", " ", "{", "}", "[1,]", "[,1]", "{\"a\" 1}", "{\"a\": 1,}", "{a: 1}", "{'a': 1}", "[1 2]", "{} {}", "[] x",
+        "tru", "truex", "nul", "[True]", "\xEF\xBB\xBF{}", "\xEF\xBB{}",
+        // numbers: the grammar, and the bound either way
+        "01", "-", "1.", ".5", "1e", "1e+", "+1", "0x10", "1.5e3", "1E-2", "[10000000, -10000000, 9999999.99]",
+        "10000001", "-10000001", "10000000.5", "1e7", "1.0000001e7", "1e8", "-1e8", "1e400", "-1e400", "1e-400",
+        "123456789012345678901234567890", "0.00000000000000000000001", "99999999999999999999.0",
+        // strings: escapes, control characters, UTF-8
+        "\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"", "\"\\u00e9\\u20AC\"", "\"\\ud83d\\ude00\"", "\"\\ud83d\"", "\"\\ude00\"",
+        "\"\\ud83dx\"", "\"\\u12\"", "\"\\x\"", "\"a\tb\"", "\"a\nb\"", std::string("\"a\0b\"", 5), "\"unterminated",
+        "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"", "\"\xC3\"", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"", "\"\xFF\"", "\"\x80\"", "\"\x7F\"",
+        // nesting up to the bound and past it, also inside strings
+        Nested(Content::kMostDepth), Nested(Content::kMostDepth + 1), "[\"" + std::string(100, '[') + "\"]",
+    };
+    TestContent content;
+    for (const std::string& text : texts) {
+        content.Write("x/t.json", text);
+        std::string error;
+        const bool read = Content(content.Root()).ReadFile("x/t.json", error).has_value();
+        EXPECT_EQ(Scan(text), read) << "text: " << text << "\nreader: " << (read ? "read" : error);
+    }
+}
+
+TEST(ContentScan, FindsWhereEachMemberOfTheOuterObjectLies) {
+    const std::string text = R"({"comment": {"sprites": 1}, "sprites": {"a": {"size": [1, 2]}, "b\u00e9": [ ] ,
+        "c": "x", "a": 5, "n": {"sprites": {"deep": 1}}}})";
+    JsonOutline outline;
+    ASSERT_TRUE(Scan(text, &outline));
+    EXPECT_TRUE(outline.topIsObject);
+    EXPECT_TRUE(outline.outerIsObject);
+    const Json whole = Json::parse(text)["sprites"];
+    ASSERT_EQ(outline.members.size(), whole.size());
+    for (auto& [name, place] : outline.members) {
+        ASSERT_TRUE(whole.contains(name)) << name;
+        EXPECT_EQ(Json::parse(text.substr(place.first, place.second - place.first)), whole[name]) << name;
+    }
+    // The last of two members of one name counts, as it does for the reader.
+    ASSERT_TRUE(Scan(R"({"sprites": {"a": 1}, "sprites": 2})", &outline));
+    EXPECT_FALSE(outline.outerIsObject);
+    EXPECT_TRUE(outline.members.empty());
+    ASSERT_TRUE(Scan(R"([{"sprites": {"a": 1}}])", &outline));
+    EXPECT_FALSE(outline.topIsObject);
+    EXPECT_FALSE(outline.outerIsObject);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (auto& l : lines) all += l + "\n";
+    return all;
+}
+
+// Recipes read when asked for must be the recipes, and give the problems, that reading
+// every file whole gives.
+TEST(SpriteCatalogReading, RecipesReadWhenAskedMatchReadingEveryFileAtOnce) {
+    TestContent content;
+    content.Write("sprites/a.json", R"({"comment": "x", "sprites": {
+        "good": {"size": [20, 10], "pivot": [0, 1], "pixelsPerUnit": 50, "shapes": [{"type": "rect", "rect": [0, 0, 20, 10], "fill": "#fff"}]},
+        "broken": {"size": [0, 10], "colour": 1, "shapes": [{"type": "blob"}]},
+        "twice": {"size": [1, 1]}, "twice": {"size": [2, 2]},
+        "sp\u00e9cial": {"size": [3, 3]}, "shared": {"size": [4, 4]}, "odd": 7}})");
+    content.Write("sprites/b.json", R"({"sprites": {"shared": {"size": [5, 5], "nope": true}}})");
+    content.Write("sprites/c-syntax.json", R"({"sprites": {"lost1": {}})");
+    content.Write("sprites/d-huge.json", R"({"sprites": {"lost2": {"size": [1e9, 1]}}})");
+    content.Write("sprites/e-none.json", R"({"pictures": {"lost3": {}}})");
+    Content folder(content.Root());
+    SpriteCatalog lazy(folder);
+    SpriteCatalog whole;
+    for (auto& file : folder.List("sprites")) {
+        std::string error;
+        auto j = folder.ReadFile("sprites/" + file + ".json", error);
+        if (j && j->is_object() && j->contains("sprites") && (*j)["sprites"].is_object())
+            whole.AddRecipes(*j, folder.Shown("sprites/" + file + ".json"));
+    }
+    EXPECT_EQ(lazy.Names(), whole.Names());
+    for (const char* lost : {"lost1", "lost2", "lost3"}) EXPECT_FALSE(lazy.Has(lost)) << lost;
+    for (auto& name : whole.Names()) {
+        ASSERT_TRUE(lazy.Has(name));
+        const SpriteRecipe* a = lazy.Find(name);
+        const SpriteRecipe* b = whole.Find(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->size, b->size) << name;
+        EXPECT_EQ(a->pivot, b->pivot) << name;
+        EXPECT_EQ(a->pixelsPerUnit, b->pixelsPerUnit) << name;
+        EXPECT_EQ(a->Draw().pixels, b->Draw().pixels) << name;
+    }
+    EXPECT_EQ(lazy.Find("shared")->size, glm::ivec2(5, 5));  // the later file's recipe, as before
+    EXPECT_EQ(lazy.Find("twice")->size, glm::ivec2(2, 2));
+    EXPECT_EQ(Joined(lazy.Problems()), Joined(whole.Problems()));
+    EXPECT_NE(Joined(lazy.Problems()).find("content/sprites/b.json: sprites.shared.nope: unknown key"), std::string::npos);
+
+    // The content check reads every recipe, so a recipe no scene asks for is checked too.
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    const std::string all = Joined(ValidateContent(registry, {content.Root()}, PlatformContentChecks()));
+    EXPECT_NE(all.find("content/sprites/a.json: sprites.broken.size: each side must be 1 to 4096 pixels"), std::string::npos) << all;
+    EXPECT_NE(all.find("content/sprites/a.json: sprites.odd: expected an object"), std::string::npos) << all;
+    EXPECT_NE(all.find("content/sprites/c-syntax.json: invalid JSON"), std::string::npos) << all;
+    EXPECT_NE(all.find("content/sprites/d-huge.json: sprites.lost2.size[0]: a number beyond"), std::string::npos) << all;
+}
+
+}  // namespace
