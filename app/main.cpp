@@ -77,13 +77,26 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
     runner.SetInput(&game.input);
     platform::InstallServiceCommands(runner, *game.services, *game.ads);
     platform::InstallUiRunnerCommands(runner, *game.ui, *game.renderer, screenshots);
-    if (script == "-") return runner.Run(std::cin);
-    std::ifstream in(script);
-    if (!in) {
-        std::cerr << "cannot read the script " << script << "\n";
-        return 2;
+    std::ifstream in;
+    if (script != "-") {
+        in.open(script);
+        if (!in) {
+            std::cerr << "cannot read the script " << script << "\n";
+            return 2;
+        }
     }
-    return runner.Run(in);
+    const int code = runner.Run(script == "-" ? std::cin : in);
+#if !defined(__SANITIZE_ADDRESS__)
+    // A run on a profile in memory leaves nothing behind, so it ends without taking the
+    // game apart object by object (that took as long as loading a scene); the system takes
+    // the memory back at once. Builds with the leak checker still take it all apart.
+    if (profile.empty()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(code);
+    }
+#endif
+    return code;
 }
 
 int Validate(const std::vector<std::string>& content) {

@@ -95,8 +95,7 @@ void SceneBuilder::BuildRootEntry(const Json& e, const std::string& where, int d
                 Error(where + ".template", "templates nest too deep (a template placing itself?)");
                 return;
             }
-            Json copy = *data;  // the cache may grow while this copy is built
-            PlaceGroup(name, copy, e, where, depth);
+            PlaceGroup(name, *data, e, where, depth);
             return;
         }
     }
@@ -155,8 +154,7 @@ void SceneBuilder::BuildTemplateAlone(const std::string& name, const std::string
     std::string error;
     const Json* data = engine_.GetContent().Template(name, error);
     if (data && IsGroup(*data)) {
-        Json copy = *data;
-        PlaceGroup(name, copy, Json{{"template", name}}, where, 0);
+        PlaceGroup(name, *data, Json{{"template", name}}, where, 0);
         return;
     }
     BuildTemplate(name, nullptr, where);
@@ -173,8 +171,7 @@ Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, con
         Error(where, "the template \"" + name + "\" is a group of objects: only a scene's object list places it");
         return nullptr;
     }
-    Json copy = *data;  // the cache may grow while this copy is built
-    Object* o = BuildEntry(copy, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, 1);
+    Object* o = BuildEntry(*data, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, 1);
     if (o && !parent) roots_.push_back(o);
     return o;
 }
@@ -209,10 +206,9 @@ Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::strin
             Error(where + ".template", "the template \"" + name + "\" is a group of objects: only a scene's object list places it");
             return nullptr;
         }
-        Json copy = *data;
-        o = BuildEntry(copy, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, depth + 1);
+        o = BuildEntry(*data, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, depth + 1);
         if (!o) return nullptr;
-        // The placement's own keys override the template's, seen from the copy.
+        // The placement's own keys override the template's, seen from the built object.
         ApplyEntry(*o, e, where, o, depth, true);
         return o;
     }
