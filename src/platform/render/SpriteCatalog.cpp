@@ -1,6 +1,8 @@
 #include "platform/render/SpriteCatalog.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <thread>
 
 #include "platform/engine/Content.h"
@@ -14,18 +16,37 @@ SpriteCatalog::SpriteCatalog(const Content& content) {
     // through the content, which reports an unreadable folder or a link loop instead of
     // throwing. A file is held to the same bounds as any content file; only where each
     // recipe lies is kept, and reading it waits until it is asked for.
-    for (auto& name : content.List("sprites")) {
-        const std::string rel = "sprites/" + name + ".json";
-        std::string error;
-        auto text = content.ReadText(rel, error);
-        // Unreadable files and a missing "sprites" object are the content check's to report.
+    struct Scanned {
+        std::string rel;
+        std::optional<std::string> text;
         JsonOutline outline;
-        if (!text || !ScanJson(*text, Content::kMostDepth, Content::kMostNumber, "sprites", &outline) ||
-            !outline.topIsObject || !outline.outerIsObject)
-            continue;
-        auto shared = std::make_shared<const std::string>(std::move(*text));
-        const std::string where = content.Shown(rel) + ": sprites.";
-        for (auto& [recipe, place] : outline.members) {
+        bool usable = false;
+    };
+    std::vector<Scanned> files;
+    for (auto& name : content.List("sprites")) files.push_back({"sprites/" + name + ".json", {}, {}, false});
+    // The files are checked side by side; their recipes join in the listed order.
+    std::atomic<size_t> next{0};
+    auto scan = [&] {
+        for (size_t i; (i = next++) < files.size();) {
+            Scanned& f = files[i];
+            std::string error;
+            f.text = content.ReadText(f.rel, error);
+            // Unreadable files and a missing "sprites" object are the content check's to report.
+            f.usable = f.text && ScanJson(*f.text, Content::kMostDepth, Content::kMostNumber, "sprites", &f.outline) &&
+                       f.outline.topIsObject && f.outline.outerIsObject;
+        }
+    };
+    const unsigned threads = std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u),
+                                                static_cast<unsigned>(files.size()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(scan);
+    scan();
+    for (auto& th : pool) th.join();
+    for (Scanned& f : files) {
+        if (!f.usable) continue;
+        auto shared = std::make_shared<const std::string>(std::move(*f.text));
+        const std::string where = content.Shown(f.rel) + ": sprites.";
+        for (auto& [recipe, place] : f.outline.members) {
             Entry& e = entries_.emplace_back();
             e.name = recipe;
             e.text = shared;
