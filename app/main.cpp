@@ -123,6 +123,7 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     auto prefs = OpenProfile(profilePath, &aside);
     platform::Engine engine(registry, data, *prefs, static_cast<uint32_t>(std::random_device{}()));
     engine.SetLogEnabled(false);
+    engine.ReadScenesAhead(data.ReadAheadScenes());  // on a worker, beside the window's start-up
     platform::Input input;
     platform::RealSystem system(engine);
     engine.Provide<platform::SystemServices>(&system);

@@ -8,6 +8,8 @@
 #include "platform/engine/Content.h"
 #include "platform/engine/JsonScan.h"
 #include "platform/engine/Validate.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/runner/Headless.h"
 #include "platform/render/SpriteCatalog.h"
 #include "platform/runner/ContentChecks.h"
 #include "support/Probe.h"
@@ -127,6 +129,33 @@ TEST(SpriteCatalogReading, RecipesReadWhenAskedMatchReadingEveryFileAtOnce) {
     EXPECT_NE(all.find("content/sprites/a.json: sprites.odd: expected an object"), std::string::npos) << all;
     EXPECT_NE(all.find("content/sprites/c-syntax.json: invalid JSON"), std::string::npos) << all;
     EXPECT_NE(all.find("content/sprites/d-huge.json: sprites.lost2.size[0]: a number beyond"), std::string::npos) << all;
+}
+
+// A scene read ahead at start-up is only a head start: a file edited before the load is
+// read afresh, and one that cannot be read is reported at the load, as without it.
+TEST(SceneReadAhead, AnEditedOrBrokenSceneIsReadAtItsLoad) {
+    TestContent content;
+    content.Write("settings.json", R"({"layers": ["Default"], "readAhead": ["s", "t", "ghost"]})");
+    content.Write("scenes/s.json", R"({"objects": [{"name": "First"}]})");
+    content.Write("scenes/t.json", R"({"objects": [{"name": "Kept"}]})");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    content.Write("scenes/s.json", R"({"objects": [{"name": "Edited"}, {"name": "Twice"}]})");
+    EXPECT_TRUE(game.engine->LoadSceneNow("s").empty());
+    EXPECT_NE(game.engine->FindAny("Edited"), nullptr);
+    EXPECT_EQ(game.engine->FindAny("First"), nullptr);
+    EXPECT_TRUE(game.engine->LoadSceneNow("t").empty());
+    EXPECT_NE(game.engine->FindAny("Kept"), nullptr);
+    content.Write("scenes/t.json", R"({"objects": [)");
+    auto problems = game.engine->LoadSceneNow("t");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("content/scenes/t.json: invalid JSON"), std::string::npos) << problems[0];
+    game.engine->Clear();
+
+    // A name that is no scene is the content check's to report.
+    const std::string all = Joined(ValidateContent(registry, {content.Root()}, PlatformContentChecks()));
+    EXPECT_NE(all.find("content/settings.json: readAhead: no scene named \"ghost\""), std::string::npos) << all;
 }
 
 }  // namespace

@@ -185,6 +185,15 @@ bool Content::DeveloperKeys() {
     return it != s.end() && it->is_boolean() && it->get<bool>();
 }
 
+std::vector<std::string> Content::ReadAheadScenes() {
+    std::vector<std::string> names;
+    const Json& s = Settings();
+    if (auto it = s.find("readAhead"); it != s.end() && it->is_array())
+        for (auto& name : *it)
+            if (name.is_string()) names.push_back(name.get<std::string>());
+    return names;
+}
+
 void Content::SetSetting(const std::string& key, Json value) {
     Settings();
     (*settings_)[key] = std::move(value);

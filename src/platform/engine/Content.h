@@ -30,6 +30,8 @@ public:
     const Json& Settings();
     // "developerKeys": the developer's shortcut keys (off unless the setting is true).
     bool DeveloperKeys();
+    // "readAhead": scenes worth reading on a worker at start-up (every fight returns to the menu).
+    std::vector<std::string> ReadAheadScenes();
     // Replaces one top-level setting for the rest of the run (the runner's `setting`).
     void SetSetting(const std::string& key, Json value);
 

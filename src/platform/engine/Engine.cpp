@@ -326,6 +326,34 @@ std::vector<std::string> Engine::LoadSceneNow(const std::string& name) {
     return problems;
 }
 
+std::string Engine::SceneStamp(const std::string& relative) const {
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::path(content_.Find(relative)) / relative;
+    auto when = std::filesystem::last_write_time(file, ec);
+    auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+    return ec ? std::string() : std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
+}
+
+void Engine::ReadScenesAhead(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!content_.HasScene(name)) continue;
+        SceneData& cached = sceneData_[name];
+        if (cached.json || cached.ahead.valid()) continue;
+        const std::string relative = "scenes/" + name + ".json";
+        cached.aheadStamp = SceneStamp(relative);
+        try {
+            // Reading touches nothing but the files, so the worker shares no state.
+            cached.ahead = std::async(std::launch::async, [this, relative]() -> std::shared_ptr<const Json> {
+                std::string error;
+                auto read = content_.ReadFile(relative, error);
+                return read ? std::make_shared<const Json>(std::move(*read)) : nullptr;
+            });
+        } catch (const std::system_error&) {
+            // No worker to be had: the scene is read at its load.
+        }
+    }
+}
+
 void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problems) {
     const std::string& name = nameCopy;  // the pending name is cleared below
     pendingScene_.clear();
@@ -335,15 +363,15 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
         return;
     }
     const std::string relative = "scenes/" + name + ".json";
-    std::string stamp;
-    {
-        std::error_code ec;
-        std::filesystem::path file = std::filesystem::path(content_.Find(relative)) / relative;
-        auto when = std::filesystem::last_write_time(file, ec);
-        auto size = ec ? 0 : std::filesystem::file_size(file, ec);
-        if (!ec) stamp = std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
-    }
+    const std::string stamp = SceneStamp(relative);
     SceneData& cached = sceneData_[name];
+    if (cached.ahead.valid()) {
+        std::shared_ptr<const Json> read = cached.ahead.get();
+        if (read && !stamp.empty() && cached.aheadStamp == stamp) {
+            cached.json = std::move(read);
+            cached.stamp = stamp;
+        }
+    }
     if (!cached.json || stamp.empty() || cached.stamp != stamp) {
         std::string error;
         auto read = content_.ReadFile(relative, error);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -130,6 +131,11 @@ public:
     double NextTimerIn() const;
     // Real seconds until the next timed call or asked-for look, whichever comes first.
     double NextWakeIn() const;
+    // Starts reading these scenes on a worker, so that their first load finds them read
+    // (the settings' "readAhead": scenes every other one leads back to). A scene whose
+    // file changes meanwhile is read again at its load, and one that cannot be read is
+    // reported then, as without this.
+    void ReadScenesAhead(const std::vector<std::string>& names);
     // Ends the run: every component's OnQuit, once.
     void Quit();
     bool QuitRequested() const { return quit_; }
@@ -272,7 +278,11 @@ private:
     struct SceneData {
         std::shared_ptr<const Json> json;
         std::string stamp;
+        // Being read on a worker (ReadScenesAhead), with the file's stamp when it began.
+        std::future<std::shared_ptr<const Json>> ahead;
+        std::string aheadStamp;
     };
+    std::string SceneStamp(const std::string& relative) const;
     std::map<std::string, SceneData> sceneData_;
 };
 

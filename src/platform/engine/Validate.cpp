@@ -19,6 +19,8 @@ std::vector<std::string> ValidateContent(ComponentRegistry& registry, const std:
     content.LayerNames();
     std::vector<std::string> problems;
     for (auto& p : InputBindings().Load(content.Settings())) problems.push_back("content/settings.json: " + p);
+    for (auto& name : content.ReadAheadScenes())
+        if (!content.HasScene(name)) problems.push_back("content/settings.json: readAhead: no scene named \"" + name + "\"");
     MemoryPrefs prefs;
     for (auto& name : content.SceneNames()) {
         Engine engine(registry, content, prefs);

@@ -9,6 +9,7 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
                    uint32_t seed)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
+    engine->ReadScenesAhead(content.ReadAheadScenes());  // on a worker, beside the rest of the start-up
     system = std::make_unique<FixedSystem>(*engine);
     engine->Provide<SystemServices>(system.get());
     engine->Provide<Input>(&input);
