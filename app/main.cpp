@@ -163,7 +163,11 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     engine.AddSystem(&audio);
     platform::SpriteCatalog sprites(data);
     data.SetSpriteNames(sprites.NameSet());
-    for (auto& p : sprites.Problems()) std::cerr << p << "\n";
+    // Reading every recipe to tell of broken ones is left to a worker, so the first frame
+    // waits only for the pictures it shows (the catalogue may be read from both at once).
+    auto recipeProblems = std::async(std::launch::async, [&sprites] {
+        for (auto& p : sprites.Problems()) std::cerr << p << "\n";
+    });
     platform::Renderer renderer(engine, sprites);      // provides itself and joins the systems
     platform::UiSystem ui(engine, &input, &renderer);  // likewise, after the input
     platform::Notices notices(engine);
