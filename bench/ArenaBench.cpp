@@ -6,20 +6,22 @@
 #include <vector>
 
 #include "GameComponents.h"
+#include "platform/engine/Object.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
+#include "terrain/TilemapRender.h"
 
 using namespace platform;
 
 namespace {
 
 struct Fight {
-    explicit Fight(int arenaNumber = 8) : arena("arena" + std::to_string(arenaNumber)) {
+    explicit Fight(int arenaNumber = 8, bool start = true) : arena("arena" + std::to_string(arenaNumber)) {
         RegisterGameComponents(registry);
         game = std::make_unique<Headless>(registry, POCKET_CONTENT_DIR, std::make_unique<MemoryPrefs>(), 7);
         game->engine->SetLogEnabled(false);
-        Start();
+        if (start) Start();
     }
     void Start() {
         game->engine->LoadSceneNow(arena);
@@ -199,6 +201,79 @@ void BM_ArenaStepPair(benchmark::State& state) {
     state.counters["bodies"] = bare->Bodies();
 }
 BENCHMARK(BM_ArenaStepPair)->UseManualTime()->Iterations(3000)->DenseRange(1, 8);
+
+// The dunes' fight with its sand strip rebuilt as `ground` static cells: the surface cell of
+// every column where the generator put it (so the fight plays on the same strip), then
+// buried rows beneath, one row across all columns at a time, until there are that many.
+// Static cells deep in the sand touch nothing, so Box2D's own step barely notices them;
+// ours should not either. Our fixed step is timed over every step (steps that create or
+// destroy bodies included); the bare copy beside it only where it is in steady state.
+struct DunesFight : Fight {
+    explicit DunesFight(int cells) : Fight(3, false), cells(cells) { Start(); }
+    void Start() {
+        game->engine->LoadSceneNow(arena);
+        Regrow();
+        for (int i = 0; i < 25; ++i) Step();
+    }
+    void Regrow() {
+        Engine& engine = *game->engine;
+        Object& dunes = *engine.FindByName("Dunes");
+        std::vector<int> top;
+        for (auto& cell : dunes.Children()) {
+            auto p = glm::ivec2(cell->LocalPosition());
+            if (p.x >= static_cast<int>(top.size())) top.resize(p.x + 1, 0);
+            top[p.x] = std::max(top[p.x], p.y);
+        }
+        auto& render = dunes.RequireComponent<CustomTilemap::TilemapRender>();
+        render.Clear();
+        int made = 0;
+        for (int depth = 0; made < cells; ++depth)
+            for (int x = 0; x < static_cast<int>(top.size()) && made < cells; ++x, ++made)
+                render.CreateEmpty({x, top[x] - depth});
+    }
+    int cells;
+};
+
+void BM_DunesStepAsGroundGrows(benchmark::State& state) {
+    DunesFight fight(static_cast<int>(state.range(0)));
+    Engine& engine = *fight.game->engine;
+    engine.SetStepTiming(true);
+    const b2World& native = engine.Service<PhysicsWorld>().Native();
+    auto bare = SettledCopy(native);
+    bool fresh = true;
+    double ours = 0, theirs = 0;
+    long steady = 0;
+    for (auto _ : state) {
+        bool same = bare->Follow(native);
+        if (!same) {
+            bare = SettledCopy(native);
+            fresh = true;
+        }
+        same = same && !fresh;
+        fresh = false;
+        auto begin = std::chrono::steady_clock::now();
+        bare->Step();
+        double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double before = engine.FixedStepSeconds();
+        fight.Step();
+        double ourSeconds = engine.FixedStepSeconds() - before;
+        ours += ourSeconds;
+        if (same) {
+            theirs += bareSeconds;
+            ++steady;
+        }
+        state.SetIterationTime(ourSeconds);
+        if (fight.Ending()) {
+            fight.Start();
+            bare = SettledCopy(native);
+            fresh = true;
+        }
+    }
+    state.counters["ours_us"] = ours / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["bare_us"] = steady ? theirs / static_cast<double>(steady) * 1e6 : 0;
+    state.counters["fixtures"] = bare->Fixtures();
+}
+BENCHMARK(BM_DunesStepAsGroundGrows)->UseManualTime()->Iterations(3000)->Arg(150)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000);
 
 // A whole fight headless, from the arena's load to its outcome: how many times faster
 // than real time it runs. Nobody steers the player, so the enemy settles it.
