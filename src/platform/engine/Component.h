@@ -69,6 +69,8 @@ public:
     // Scene data, the runner or a clip wrote one of its fields. Code that writes the
     // fields of a platform piece directly, after it joined its system, calls it too.
     virtual void OnFieldWritten() {}
+    // Its object's layer was set to another one.
+    virtual void OnLayerChanged() {}
 
 private:
     friend class Engine;

@@ -168,7 +168,7 @@ void Engine::Destroy(Object& object, double delay) {
     };
     mark(object);
     StructureChanged();
-    LookupsChanged();
+    ForgetFoundWithin(object);
     UpdateActivationTree(object);
     pendingDestroy_.push_back(ObjectRef(&object));
 }
@@ -189,8 +189,10 @@ void Engine::SetParent(Object& object, Object* parent) {
     std::unique_ptr<Object> owned = std::move(*it);
     from.erase(it);
     object.parent_ = parent;
+    ++parentVersion_;
     StructureChanged();
-    LookupsChanged();
+    ForgetFoundWithin(object);
+    ForgetNamesWithin(object);
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     object.Moved();  // its chain changed even where its local transform stays
     object.SetPosition(pos);
@@ -214,13 +216,13 @@ void Engine::NotifyRemoved(Object& object) {
 void Engine::RemoveObjectNow(Object& object) {
     object.destroyed_ = true;
     StructureChanged();
-    LookupsChanged();
+    ForgetFoundWithin(object);
     NotifyRemoved(object);
+    ForgetFoundWithin(object);  // removal handlers may have looked it up again
     auto& from = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
     if (it != from.end()) from.erase(it);  // frees the subtree; handles go empty
     StructureChanged();
-    LookupsChanged();
 }
 
 void Engine::RemoveDestroyed() {
@@ -262,11 +264,42 @@ void Engine::SyncFindCache() const {
     findCacheVersion_ = lookupVersion_;
 }
 
+namespace {
+bool Within(const Object* o, const Object& subtree) {
+    for (; o; o = o->Parent())
+        if (o == &subtree) return true;
+    return false;
+}
+}  // namespace
+
+void Engine::ForgetFoundWithin(const Object& subtree) const {
+    ++findEpoch_;
+    if (findCacheVersion_ != lookupVersion_) return;
+    for (auto* cache : {&nameCache_, &tagCache_})
+        std::erase_if(*cache, [&](const auto& entry) { return Within(entry.second, subtree); });
+}
+
+void Engine::ForgetNamesWithin(const Object& subtree) const {
+    ++findEpoch_;
+    if (findCacheVersion_ != lookupVersion_) return;
+    if (nameCache_.empty() && tagCache_.empty()) return;
+    std::vector<const Object*> open{&subtree};
+    while (!open.empty()) {
+        const Object* o = open.back();
+        open.pop_back();
+        nameCache_.erase(o->Name());
+        tagCache_.erase(o->Tag());
+        for (auto& child : o->Children()) open.push_back(child.get());
+    }
+}
+
 void Engine::NameAppeared(const std::string& name) const {
+    ++findEpoch_;
     if (findCacheVersion_ == lookupVersion_) nameCache_.erase(name);
 }
 
 void Engine::TagAppeared(const std::string& tag) const {
+    ++findEpoch_;
     if (findCacheVersion_ == lookupVersion_) tagCache_.erase(tag);
 }
 
@@ -580,6 +613,16 @@ const std::vector<Component*>& Engine::ActiveComponents() const {
     return activeCache_;
 }
 
+const std::vector<Component*>& Engine::SteppingComponents() {
+    if (steppingVersion_ == structureVersion_ && !steppingStale_) return steppingCache_;
+    steppingCache_.clear();
+    for (Component* c : ActiveComponents())
+        if (!c->noFixedStep_) steppingCache_.push_back(c);
+    steppingVersion_ = structureVersion_;
+    steppingStale_ = false;
+    return steppingCache_;
+}
+
 void Engine::RunStarts() {
     // Starts may wake more components; those start in a later frame.
     std::vector<std::shared_ptr<ComponentHandle>> waiting;
@@ -607,9 +650,12 @@ void Engine::RunFixedSteps() {
         inFixedStep_ = true;
         // A copy: a step may show, hide or create objects, which rebuilds the cached list.
         std::vector<Component*>& running = runningCopy_;
-        running = ActiveComponents();
-        for (Component* c : running)
-            if (c->activeNow_ && !c->noFixedStep_) Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
+        running = SteppingComponents();
+        for (Component* c : running) {
+            if (!c->activeNow_ || c->noFixedStep_) continue;
+            Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
+            if (c->noFixedStep_) steppingStale_ = true;
+        }
         for (System* s : systems_) s->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }

@@ -89,6 +89,9 @@ public:
 
     // Finding. By name: shown objects only, first in scene order.
     ObjectRef FindByName(const std::string& name) const;
+    // Changes whenever what FindByName or FindWithTag would find may have changed: while it
+    // stands, a result taken earlier still holds.
+    uint64_t FindEpoch() const { return findEpoch_ + lookupVersion_; }
     // Shown or hidden, by name or path from a root ("Canvas/PanelWin"); for tools.
     Object* FindAny(const std::string& nameOrPath) const;
     ObjectRef FindWithTag(const std::string& tag) const;
@@ -99,6 +102,8 @@ public:
     uint64_t StructureVersion() const { return structureVersion_; }
     // Changes whenever an object's layer changes.
     uint64_t LayerVersion() const { return layerVersion_; }
+    // Bumped whenever an object is moved to another parent (or to the top).
+    uint64_t ParentVersion() const { return parentVersion_; }
     void LayerChanged() { ++layerVersion_; }
     Object* MainCamera() const;  // the first shown object tagged "MainCamera"
     // Every object in scene order (roots in order, each followed by its subtree).
@@ -209,11 +214,17 @@ private:
     void RunTimers();
     void RemoveDestroyed();
     const std::vector<Component*>& ActiveComponents() const;
+    const std::vector<Component*>& SteppingComponents();
     void StructureChanged() { ++structureVersion_; }
     // Changes that can alter what any lookup by name or tag finds (objects shown, hidden,
     // destroyed, removed or moved in the tree); a new or renamed object only alters the
     // lookups of its own name and tag.
     void LookupsChanged() { ++lookupVersion_; }
+    // Lookups that found an object in this subtree (it was hidden, destroyed, removed or
+    // moved) are looked up again; the others still hold.
+    void ForgetFoundWithin(const Object& subtree) const;
+    // The names and tags in this subtree may now be found first (it was shown or moved).
+    void ForgetNamesWithin(const Object& subtree) const;
     void NameAppeared(const std::string& name) const;
     void TagAppeared(const std::string& tag) const;
     void SyncFindCache() const;
@@ -266,11 +277,18 @@ private:
     // (de)activated). The per-step list is cached against it.
     uint64_t structureVersion_ = 1;
     uint64_t layerVersion_ = 1;
+    uint64_t parentVersion_ = 1;
     mutable uint64_t activeCacheVersion_ = 0;
     mutable std::vector<Component*> activeCache_;
     std::vector<Component*> runningCopy_;  // the list a step or frame walks (kept: no allocation per step)
+    // The running components that have a fixed step of their own, in the same order; a
+    // component found to have none (its first call says so) drops out at the next look.
+    uint64_t steppingVersion_ = 0;
+    bool steppingStale_ = true;
+    std::vector<Component*> steppingCache_;
     uint64_t lookupVersion_ = 1;
     mutable uint64_t findCacheVersion_ = 0;
+    mutable uint64_t findEpoch_ = 0;
     mutable std::unordered_map<std::string, Object*> nameCache_;
     mutable std::unordered_map<std::string, Object*> tagCache_;
     // Scenes read once and kept while their file stays the same (a reload after a fight is

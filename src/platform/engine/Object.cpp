@@ -70,7 +70,8 @@ void Object::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     engine_.StructureChanged();
-    engine_.LookupsChanged();
+    if (active) engine_.ForgetNamesWithin(*this);
+    else engine_.ForgetFoundWithin(*this);
     engine_.OnActiveChanged(*this);
 }
 
@@ -91,6 +92,7 @@ void Object::SetLayer(int layer) {
     if (layer_ == layer) return;
     layer_ = layer;
     engine_.LayerChanged();
+    for (auto& c : components_) c->OnLayerChanged();
 }
 
 // Setting the value an object already has is no move: the rules set positions and
