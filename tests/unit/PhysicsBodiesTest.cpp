@@ -133,6 +133,81 @@ TEST_F(PhysicsBodiesTest, AStaticColliderFollowsWritesAndMovesOfItsTreeAfterStan
     EXPECT_TRUE(at(5, 13));
 }
 
+// The ground is many static cells in one still tree, as the dunes are. A change to a few
+// of them mid-fight must reach Box2D although the others are not looked at again, both
+// in steps where nothing else changes and in steps where objects come and go elsewhere.
+TEST_F(PhysicsBodiesTest, GroundCellsChangedMidFightCollideAsTheyStandNow) {
+    std::string cells;
+    for (int i = 0; i < 10; ++i)
+        cells += std::string(i ? "," : "") + R"({"name": "Cell)" + std::to_string(i) + R"(", "position": [)" +
+                 std::to_string(i - 5) + R"(.5, 0], "components": [{"type": "BoxCollider2D"}]})";
+    Scene("cells", R"({"objects": [
+        {"name": "Floor", "layer": "Ground", "children": [)" + cells + R"(]},
+        {"name": "Far", "position": [40, 0]},
+        {"name": "Crate", "layer": "Player", "position": [0, 3], "components": [
+            {"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "fields": {"size": [0.8, 0.8]}}]}
+    ]})");
+    auto under = [&](auto f) {
+        for (const char* name : {"Cell4", "Cell5"}) f(O(name));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}, false},
+        {"cells hidden", [&] { under([](Object& o) { o.SetActive(false); }); }, true},
+        {"colliders switched off", [&] { under([](Object& o) { o.RequireComponent<BoxCollider2D>().SetEnabled(false); }); }, true},
+        {"colliders switched off and on", [&] {
+             under([](Object& o) { o.RequireComponent<BoxCollider2D>().SetEnabled(false); });
+             under([](Object& o) { o.RequireComponent<BoxCollider2D>().SetEnabled(true); });
+         }, false},
+        {"cells destroyed", [&] { under([&](Object& o) { E().Destroy(o); }); }, true},
+        {"cells moved away", [&] { under([](Object& o) { o.SetLocalPosition({20, 0, 0}); }); }, true},
+        {"cells moved to a layer the crate ignores", [&] { under([](Object& o) { o.SetLayer(1); }); }, true},
+        {"cells moved to another tree, which then moves", [&] {
+             under([&](Object& o) { E().SetParent(o, &O("Far")); });
+             O("Far").SetPosition({60, 0, 0});
+         }, true},
+        {"cells moved to another tree that stays", [&] { under([&](Object& o) { E().SetParent(o, &O("Far")); }); }, false},
+        {"the floor given a falling body", [&] { E().AddComponent<Rigidbody2D>(O("Floor")); }, true},
+    };
+    for (bool churn : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (churn ? ", objects coming and going" : ""));
+            game.reset();
+            Load("cells");
+            Frames(60);  // the crate has landed and the floor stood still
+            ASSERT_NEAR(O("Crate").Position().y, 0.9f, 0.05f);
+            c.change();
+            for (int i = 0; i < 60; ++i) {
+                if (churn) E().Destroy(E().CreateObject("Spark"));
+                Frames(1);
+            }
+            if (c.falls) EXPECT_LT(O("Crate").Position().y, -1.0f);
+            else EXPECT_NEAR(O("Crate").Position().y, 0.9f, 0.05f);
+        }
+    }
+    // A cell added below a crate falling through a gap catches it.
+    for (bool churn : {false, true}) {
+        SCOPED_TRACE(churn ? "a cell added, objects coming and going" : "a cell added");
+        game.reset();
+        Load("cells");
+        under([&](Object& o) { E().Destroy(o); });
+        Frames(2);
+        Object& cell = E().CreateObject("New", &O("Floor"));
+        cell.SetLayer(3);
+        cell.SetLocalPosition({0, -3, 0});
+        E().AddComponent<BoxCollider2D>(cell).size = {4, 1};
+        for (int i = 0; i < 120; ++i) {
+            if (churn) E().Destroy(E().CreateObject("Spark"));
+            Frames(1);
+        }
+        EXPECT_NEAR(O("Crate").Position().y, -2.1f, 0.05f);
+    }
+}
+
 TEST_F(PhysicsBodiesTest, TurningWritesOnlyTheZAngleAndKeepsTheFacingTurn) {
     Scene("spin", R"({"objects": [{"name": "Wheel", "rotation": [0, 180, 0], "components": [
         {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "CircleCollider2D"}]}]})");

@@ -21,7 +21,11 @@ void Collider2D::OnDeactivated() {
 }
 
 void Collider2D::OnFieldWritten() {
-    if (world_) world_->ColliderWritten();
+    if (world_) world_->ColliderWritten(*this);
+}
+
+void Collider2D::OnLayerChanged() {
+    if (world_) world_->LayerWritten(*this);
 }
 
 }  // namespace platform

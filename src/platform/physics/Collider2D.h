@@ -46,6 +46,7 @@ public:
     void OnActivated() override;
     void OnDeactivated() override;
     void OnFieldWritten() override;
+    void OnLayerChanged() override;
 
 protected:
     template <class C>
@@ -80,6 +81,14 @@ private:
     float appliedFriction_ = 0;
     float appliedBounciness_ = 0;
     std::string refused_;  // the problem last reported, so it is told once
+    // Where the world looks at it: every step (watched), or with its tree, and whether it
+    // waits for a look at the next full pass (and for its owner to be found again).
+    enum class Group : uint8_t { None, Watched, Tree };
+    Group group_ = Group::None;
+    const Object* groupRoot_ = nullptr;
+    bool dirty_ = false;
+    bool needOwner_ = false;
+    size_t slot_ = 0;  // its place in the world's list
 };
 
 }  // namespace platform

@@ -145,8 +145,10 @@ PhysicsWorld::~PhysicsWorld() {
         b->world_ = nullptr;
         b->body_ = nullptr;
         b->attached_.clear();
+        b->wanting_.clear();
     }
     for (Collider2D* c : colliders_) {
+        if (!c) continue;
         c->world_ = nullptr;
         c->fixture_ = nullptr;
         c->owner_ = nullptr;
@@ -175,7 +177,7 @@ void PhysicsWorld::SetGravity(glm::vec2 gravity) {
 void PhysicsWorld::SetMatrix(const CollisionMatrix& matrix) {
     matrix_ = matrix;
     for (Collider2D* c : colliders_) {
-        if (!c->fixture_) continue;
+        if (!c || !c->fixture_) continue;
         b2Filter filter = c->fixture_->GetFilterData();
         filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c->appliedLayer_) ? c->appliedLayer_ : 0);
         c->fixture_->SetFilterData(filter);
@@ -189,6 +191,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& body) {
     if (body.world_) return;
     body.world_ = this;
     bodies_.push_back(&body);
+    newBodies_.emplace_back(&body.GetObject());
     ownersDirty_ = true;
 }
 
@@ -204,12 +207,18 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
         for (Collider2D* c : body.attached_) {
             c->fixture_ = nullptr;
             c->owner_ = nullptr;
+            c->needOwner_ = true;
+            MarkDirty(*c);
         }
         body.attached_.clear();
         body.body_ = nullptr;
     }
-    for (Collider2D* c : colliders_)
-        if (c->wantOwner_ == &body) c->wantOwner_ = nullptr;
+    for (Collider2D* c : body.wanting_) {
+        c->wantOwner_ = nullptr;
+        c->needOwner_ = true;
+        MarkDirty(*c);
+    }
+    body.wanting_.clear();
     std::erase(bodies_, &body);
     std::erase(massQueue_, &body);
     body.massDirty_ = false;
@@ -221,10 +230,13 @@ void PhysicsWorld::AddCollider(Collider2D& collider) {
     if (collider.world_) return;
     collider.world_ = this;
     collider.order_ = ++nextOrder_;
-    collider.wantOwner_ = nullptr;
+    SetWant(collider, nullptr);
+    collider.slot_ = colliders_.size();
     colliders_.push_back(&collider);
     regroup_ = true;
     ownersDirty_ = true;
+    collider.needOwner_ = true;
+    MarkDirty(collider);
     // Told at once; the fixture itself is made before the next step or query.
     std::string problem = collider.Problem();
     if (!problem.empty()) Refuse(collider, problem);
@@ -233,10 +245,39 @@ void PhysicsWorld::AddCollider(Collider2D& collider) {
 void PhysicsWorld::RemoveCollider(Collider2D& collider) {
     if (collider.world_ != this) return;
     if (collider.fixture_) DestroyFixture(collider);
-    std::erase(colliders_, &collider);
+    colliders_[collider.slot_] = nullptr;
+    if (++holes_ > 64 && holes_ * 2 > colliders_.size()) {
+        std::erase(colliders_, nullptr);
+        for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+        holes_ = 0;
+    }
+    Leave(collider);
+    if (collider.dirty_) std::erase(dirty_, &collider);
+    collider.dirty_ = false;
+    collider.needOwner_ = false;
     regroup_ = true;
     collider.world_ = nullptr;
-    collider.wantOwner_ = nullptr;
+    SetWant(collider, nullptr);
+}
+
+void PhysicsWorld::ColliderWritten(Collider2D& collider) {
+    ++colliderWrites_;
+    MarkDirty(collider);
+}
+
+void PhysicsWorld::LayerWritten(Collider2D& collider) { MarkDirty(collider); }
+
+void PhysicsWorld::MarkDirty(Collider2D& collider) {
+    if (collider.dirty_) return;
+    collider.dirty_ = true;
+    dirty_.push_back(&collider);
+}
+
+void PhysicsWorld::SetWant(Collider2D& collider, Rigidbody2D* body) {
+    if (collider.wantOwner_ == body) return;
+    if (collider.wantOwner_) std::erase(collider.wantOwner_->wanting_, &collider);
+    collider.wantOwner_ = body;
+    if (body) body->wanting_.push_back(&collider);
 }
 
 void PhysicsWorld::Refuse(Collider2D& collider, const std::string& problem) {
@@ -255,18 +296,14 @@ Rigidbody2D* PhysicsWorld::FindOwner(Collider2D& collider) const {
 
 void PhysicsWorld::Sync() {
     for (Rigidbody2D* b : bodies_) SyncBody(*b);
-    if (ownersDirty_) {
-        ownersDirty_ = false;
-        regroup_ = true;
-        for (Collider2D* c : colliders_) c->wantOwner_ = FindOwner(*c);
-    }
+    FindOwners();
     if (regroup_ || groupedStructure_ != engine_.StructureVersion() || groupedLayers_ != engine_.LayerVersion() ||
-        groupedWrites_ != colliderWrites_) {
-        for (Collider2D* c : colliders_) SyncCollider(*c);
-        Regroup();
+        groupedWrites_ != colliderWrites_ || groupedParents_ != engine_.ParentVersion()) {
+        FullPass();
     } else {
         for (Collider2D* c : watched_) SyncCollider(*c);
         for (StaticTree& tree : trees_) {
+            if (tree.colliders.empty()) continue;
             const uint64_t version = tree.root->TreeVersion();
             if (version == tree.seen) continue;
             tree.seen = version;
@@ -278,23 +315,138 @@ void PhysicsWorld::Sync() {
     massQueue_.clear();
 }
 
-void PhysicsWorld::Regroup() {
-    regroup_ = false;
+void PhysicsWorld::FindOwners() {
+    if (!ownersDirty_) return;
+    ownersDirty_ = false;
+    regroup_ = true;
+    if (groupedParents_ != engine_.ParentVersion()) {
+        // Colliders may hang below other bodies now: every one looks again.
+        for (Collider2D* c : colliders_)
+            if (c) SetWant(*c, FindOwner(*c));
+    } else {
+        // Only colliders below a body that came, or whose body went, can belong elsewhere.
+        for (const ObjectRef& ref : newBodies_) {
+            Object* root = ref.Get();
+            if (!root) continue;
+            std::vector<Object*> open{root};
+            while (!open.empty()) {
+                Object* o = open.back();
+                open.pop_back();
+                for (auto& component : o->Components())
+                    if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->world_ == this) {
+                        SetWant(*c, FindOwner(*c));
+                        MarkDirty(*c);
+                    }
+                for (auto& child : o->Children()) open.push_back(child.get());
+            }
+        }
+        for (Collider2D* c : dirty_)
+            if (c->needOwner_) SetWant(*c, FindOwner(*c));
+    }
+    for (Collider2D* c : dirty_) c->needOwner_ = false;
+    newBodies_.clear();
+}
+
+void PhysicsWorld::FullPass() {
     groupedStructure_ = engine_.StructureVersion();
     groupedLayers_ = engine_.LayerVersion();
     groupedWrites_ = colliderWrites_;
-    trees_.clear();
-    watched_.clear();
-    std::unordered_map<const Object*, size_t> treeOf;
-    for (Collider2D* c : colliders_) {
-        if (!c->fixture_ || c->owner_ || c->wantOwner_ || !c->seenRoot_) {
-            watched_.push_back(c);
-            continue;
-        }
-        auto [at, added] = treeOf.try_emplace(c->seenRoot_, trees_.size());
-        if (added) trees_.push_back({c->seenRoot_, c->seenRoot_->TreeVersion(), {}});
-        trees_[at->second].colliders.push_back(c);
+    regroup_ = false;
+    if (groupedParents_ != engine_.ParentVersion()) {
+        groupedParents_ = engine_.ParentVersion();
+        for (Collider2D* c : dirty_) c->dirty_ = false;
+        dirty_.clear();
+        for (Collider2D* c : colliders_)
+            if (c) SyncCollider(*c);
+        Regroup();
+        return;
     }
+    // The colliders a look at every one would change, in the order they joined: the
+    // others stand as they were last looked at.
+    candidates_ = watched_;
+    for (Collider2D* c : dirty_) {
+        c->dirty_ = false;
+        candidates_.push_back(c);
+    }
+    dirty_.clear();
+    for (StaticTree& tree : trees_) {
+        if (tree.colliders.empty()) continue;
+        const uint64_t version = tree.root->TreeVersion();
+        if (version == tree.seen) continue;
+        tree.seen = version;
+        candidates_.insert(candidates_.end(), tree.colliders.begin(), tree.colliders.end());
+    }
+    std::sort(candidates_.begin(), candidates_.end(), Earlier);
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    for (Collider2D* c : candidates_) SyncCollider(*c);
+    for (Collider2D* c : candidates_) Join(*c);
+    candidates_.clear();
+    if (treesMoved_) SortTrees();
+}
+
+bool PhysicsWorld::Earlier(const Collider2D* a, const Collider2D* b) { return a->order_ < b->order_; }
+
+void PhysicsWorld::Leave(Collider2D& c) {
+    if (c.group_ == Collider2D::Group::Watched) {
+        auto at = std::lower_bound(watched_.begin(), watched_.end(), &c, Earlier);
+        if (at != watched_.end() && *at == &c) watched_.erase(at);
+    } else if (c.group_ == Collider2D::Group::Tree) {
+        auto found = treeOf_.find(c.groupRoot_);
+        if (found != treeOf_.end()) {
+            auto& list = trees_[found->second].colliders;
+            auto at = std::lower_bound(list.begin(), list.end(), &c, Earlier);
+            if (at != list.end() && *at == &c) {
+                if (at == list.begin()) treesMoved_ = true;
+                list.erase(at);
+            }
+        }
+    }
+    c.group_ = Collider2D::Group::None;
+    c.groupRoot_ = nullptr;
+}
+
+void PhysicsWorld::Join(Collider2D& c) {
+    const bool watch = !c.fixture_ || c.owner_ || c.wantOwner_ || !c.seenRoot_;
+    if (watch ? c.group_ == Collider2D::Group::Watched
+              : c.group_ == Collider2D::Group::Tree && c.groupRoot_ == c.seenRoot_)
+        return;
+    Leave(c);
+    if (watch) {
+        watched_.insert(std::lower_bound(watched_.begin(), watched_.end(), &c, Earlier), &c);
+        c.group_ = Collider2D::Group::Watched;
+        return;
+    }
+    auto [found, added] = treeOf_.try_emplace(c.seenRoot_, trees_.size());
+    if (added) trees_.push_back({c.seenRoot_, 0, {}});
+    StaticTree& tree = trees_[found->second];
+    if (tree.colliders.empty()) tree.seen = c.seenRoot_->TreeVersion();
+    auto at = std::lower_bound(tree.colliders.begin(), tree.colliders.end(), &c, Earlier);
+    if (at == tree.colliders.begin()) treesMoved_ = true;
+    tree.colliders.insert(at, &c);
+    c.group_ = Collider2D::Group::Tree;
+    c.groupRoot_ = c.seenRoot_;
+}
+
+void PhysicsWorld::SortTrees() {
+    treesMoved_ = false;
+    std::erase_if(trees_, [](const StaticTree& t) { return t.colliders.empty(); });
+    std::sort(trees_.begin(), trees_.end(),
+              [](const StaticTree& a, const StaticTree& b) { return Earlier(a.colliders.front(), b.colliders.front()); });
+    treeOf_.clear();
+    for (size_t i = 0; i < trees_.size(); ++i) treeOf_[trees_[i].root] = i;
+}
+
+void PhysicsWorld::Regroup() {
+    trees_.clear();
+    treeOf_.clear();
+    watched_.clear();
+    for (Collider2D* c : colliders_) {
+        if (!c) continue;
+        c->group_ = Collider2D::Group::None;
+        c->groupRoot_ = nullptr;
+        Join(*c);
+    }
+    SortTrees();
 }
 
 void PhysicsWorld::MarkMassDirty(Rigidbody2D& body) {
@@ -416,6 +568,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
     regroup_ = true;
+    MarkDirty(c);
     c.owner_ = owner;
     c.applied_ = shape;
     c.placed_ = placed;
@@ -437,6 +590,7 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
     // Box2D reports the end of its touching contacts here.
     body->DestroyFixture(c.fixture_);
     regroup_ = true;
+    MarkDirty(c);
     c.fixture_ = nullptr;
     c.owner_ = nullptr;
     if (owner) {
@@ -484,7 +638,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
             // Moved, maybe to another parent: it may belong to another body now.
             Rigidbody2D* owner = FindOwner(c);
             if (owner != c.wantOwner_) {
-                c.wantOwner_ = owner;
+                SetWant(c, owner);
                 DestroyFixture(c);
                 CreateFixture(c);
                 return;
@@ -506,7 +660,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
         c.key_ = key;
         c.applied_ = shape;
         if (!Near(placed, c.placed_)) {
-            // Reshaped in place, so that overlaps it keeps do not end and begin again.
+            // Reshaped in place, so that overlaps it keeps do not end and begin again. What
+            // rested on it where it was wakes too, or it would go on resting on nothing.
+            WakeAround(*c.fixture_);
             c.placed_ = placed;
             Shape(shape.kind, placed, *c.fixture_->GetShape());
             body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase

@@ -63,7 +63,7 @@ public:
 
     uint64_t StepCount() const { return steps_; }
     size_t BodyCount() const { return bodies_.size(); }
-    size_t ColliderCount() const { return colliders_.size(); }
+    size_t ColliderCount() const { return colliders_.size() - holes_; }
     // Trigger pairs overlapping now.
     size_t TriggerPairCount() const { return pairByContact_.size(); }
 
@@ -72,8 +72,10 @@ public:
     void RemoveBody(Rigidbody2D& body);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
-    // A collider's field was written: every collider is looked at before the next step.
-    void ColliderWritten() { ++colliderWrites_; }
+    // A collider's field, or its object's layer, was written: it is looked at before the
+    // next step.
+    void ColliderWritten(Collider2D& collider);
+    void LayerWritten(Collider2D& collider);
     // Hands a body's mass, inertia and centre to Box2D (after any change of them).
     void ApplyMass(Rigidbody2D& body);
 
@@ -107,6 +109,14 @@ private:
     // transforms, changed fields.
     void Sync();
     void Regroup();
+    void FullPass();
+    void FindOwners();
+    void MarkDirty(Collider2D& collider);
+    void SetWant(Collider2D& collider, Rigidbody2D* body);
+    void Leave(Collider2D& collider);
+    void Join(Collider2D& collider);
+    void SortTrees();
+    static bool Earlier(const Collider2D* a, const Collider2D* b);  // joined first
     void SyncBody(Rigidbody2D& body);
     void SyncCollider(Collider2D& collider);
     void CreateBody(Rigidbody2D& body);
@@ -133,25 +143,35 @@ private:
     b2Body* staticBody_ = nullptr;  // carries every collider that has no body
 
     std::vector<Rigidbody2D*> bodies_;      // in the order they joined
-    std::vector<Collider2D*> colliders_;    // in the order they joined
+    std::vector<Collider2D*> colliders_;    // in the order they joined; gone ones leave a hole until compacted
+    size_t holes_ = 0;
     std::vector<Rigidbody2D*> massQueue_;  // bodies whose mass is handed over after the colliders
     uint64_t nextOrder_ = 0;
     bool ownersDirty_ = false;  // bodies came or went: colliders look for their owner again
     uint64_t steps_ = 0;
 
-    // Static colliders sorted by the tree they hang in: while a tree stands still and
-    // nothing was written or restructured, its colliders need no look. The others (on
-    // bodies, refused, waiting for a fixture) are looked at before every step.
+    // Static colliders sorted by the tree they hang in: while a tree stands still, its
+    // colliders need no look. The others (on bodies, refused, waiting for a fixture) are
+    // looked at before every step. After a change of the scene (colliders or bodies came
+    // or went, fields or layers written) a full pass looks at the watched ones, the
+    // written ones and those of moved trees, in the order they joined; only a change of
+    // parents has every collider looked at. Each list is kept in joining order, and the
+    // trees in the order of their first collider.
     struct StaticTree {
         const Object* root = nullptr;
         uint64_t seen = 0;
         std::vector<Collider2D*> colliders;
     };
     std::vector<StaticTree> trees_;
+    std::unordered_map<const Object*, size_t> treeOf_;
+    bool treesMoved_ = false;  // a tree came, went or lost its first collider: resort
     std::vector<Collider2D*> watched_;
+    std::vector<Collider2D*> dirty_;       // looked at in the next full pass
+    std::vector<Collider2D*> candidates_;  // the present full pass's
+    std::vector<ObjectRef> newBodies_;     // bodies that joined or were made: their colliders may be theirs now
     bool regroup_ = true;
     uint64_t colliderWrites_ = 0;
-    uint64_t groupedStructure_ = 0, groupedLayers_ = 0, groupedWrites_ = 0;
+    uint64_t groupedStructure_ = 0, groupedLayers_ = 0, groupedWrites_ = 0, groupedParents_ = 0;
 
     std::deque<PairEvent> queue_;
     std::vector<TriggerPair> pairs_;  // in the order they began; ended ones wait to be swept out

@@ -77,6 +77,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<Collider2D*> attached_;  // colliders whose fixtures are on this body
+    std::vector<Collider2D*> wanting_;   // colliders that were found to belong to it
     // Velocity kept while the body is out of the world, handed to it when it joins.
     glm::vec2 heldVelocity_{0.0f};
     float heldAngularVelocity_ = 0;
