@@ -14,6 +14,29 @@ void PlaySound(platform::Engine& engine, const std::string& name) {
     engine.FindByName(name)->RequireComponent<platform::AudioSource>().Play();
 }
 
+platform::Object* KeptObject::Find(platform::Engine& engine, const std::string& name) {
+    const uint64_t epoch = engine.FindEpoch();
+    if (!looked_ || epoch != epoch_ || name != name_) {
+        ref_ = engine.FindByName(name);
+        epoch_ = epoch;
+        name_ = name;
+        looked_ = true;
+    }
+    return ref_.Get();
+}
+
+void KeptSound::Play(platform::Engine& engine, const std::string& name) {
+    platform::Object* o = object_.Find(engine, name);
+    if (!o) throw platform::Fault(object_.What());
+    platform::AudioSource* source = source_.Get();
+    if (o != sourceObject_ || !source) {
+        source = &o->RequireComponent<platform::AudioSource>();
+        source_ = source;
+        sourceObject_ = o;
+    }
+    source->Play();
+}
+
 platform::Object& MainCamera(platform::Engine& engine) {
     if (platform::Object* camera = engine.MainCamera()) return *camera;
     throw platform::Fault("there is no main camera");

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Types.h"
 
 namespace platform {
@@ -20,6 +23,31 @@ constexpr platform::Color kNormal{1, 1, 1, 1};
 
 // Plays the sound object of that name (a shown object with a sound source) from the start.
 void PlaySound(platform::Engine& engine, const std::string& name);
+// The shown object of that name, as the engine's lookup finds it, for rules that act on
+// the same object every step: the object found last time is kept and looked up again
+// only once the scene may have changed what the lookup finds.
+class KeptObject {
+public:
+    platform::Object* Find(platform::Engine& engine, const std::string& name);
+    // Why the last look found nothing ("object Player not found").
+    const std::string& What() const { return ref_.What(); }
+
+private:
+    platform::ObjectRef ref_;
+    uint64_t epoch_ = 0;
+    std::string name_;
+    bool looked_ = false;
+};
+// A sound played every step (footsteps): PlaySound with its source kept between steps.
+class KeptSound {
+public:
+    void Play(platform::Engine& engine, const std::string& name);
+
+private:
+    KeptObject object_;
+    platform::Object* sourceObject_ = nullptr;
+    platform::Ref<platform::AudioSource> source_;
+};
 // The main camera's object; a Fault when there is none.
 platform::Object& MainCamera(platform::Engine& engine);
 // An object's clip player plays a clip by name (a name it does not hold plays nothing).

@@ -19,7 +19,7 @@ glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec2& to, float maxStep)
 void Bullet::OnFixedStep() {
     if (index < 1 || index > 4) return;
     platform::Engine& engine = GetEngine();
-    platform::ObjectRef target = engine.FindByName(index <= 2 ? "Player" : "Enemy");
+    platform::Object* target = target_.Find(engine, index <= 2 ? "Player" : "Enemy");
     if (!target) return;
     platform::Object& self = GetObject();
     glm::vec2 aim = target->Position();

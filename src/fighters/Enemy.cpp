@@ -166,7 +166,7 @@ void Enemy::OnFixedStep() {
     if (d > 3 && !run && !death) {
         anim->SetBool("Run", true);
         enemyPos = MoveTowards(me, target, speed[index] * t);
-        arena::PlaySound(engine, "pwalk");
+        walkSound_.Play(engine, "pwalk");
         if (me.x > target.x) GetObject().SetRotation(FacingLeft());
         else if (me.x < target.x) GetObject().SetRotation(FacingRight());
     } else if (d > 3 && run && !death) {

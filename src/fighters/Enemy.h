@@ -1,4 +1,5 @@
 #pragma once
+#include "fighters/Arena.h"
 #include "platform/engine/Array.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -48,6 +49,7 @@ public:
 
 private:
     platform::ObjectRef player;
+    arena::KeptSound walkSound_;
     platform::Ref<platform::Animator> anim;
     platform::Ref<platform::Rigidbody2D> rb;
 

@@ -144,16 +144,18 @@ void PlayerController::OnFixedStep() {
     // The dash key (B unless the player rebound it) works whether or not a dash was bought.
     if (input.ActionDown("Dash")) Jerk();
 
-    float h = joystick->Horizontal();
+    // The stick read once: nothing in the step moves it.
+    const glm::vec2 stick = joystick->Value();
+    float h = stick.x;
     if (h == 0.0f && !death) {
         anim->SetBool("Run", false);
     } else if (!death) {
-        Flip();
-        arena::PlaySound(engine, "pwalk");
+        FaceStick(h);
+        walkSound_.Play(engine, "pwalk");
         anim->SetBool("Run", true);
     }
 
-    float v = joystick->Vertical();
+    float v = stick.y;
     if ((v > 0.6f && !death) || input.GetAxis("Vertical") > 0.6f) Jump();
 
     // Own axes: the facing turn is applied once more, so either facing runs toward the stick.
@@ -161,8 +163,9 @@ void PlayerController::OnFixedStep() {
     self.Translate(self.Right() * h * speed[index] * engine.FixedDeltaTime() * 9.0f);
 }
 
-void PlayerController::Flip() {
-    float h = joystick->Horizontal();
+void PlayerController::Flip() { FaceStick(joystick->Horizontal()); }
+
+void PlayerController::FaceStick(float h) {
     if (h > 0) GetObject().SetRotation(glm::quat(1, 0, 0, 0));
     else if (h < 0) GetObject().SetRotation(platform::QuatFromEuler({0, 180, 0}));
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Schema.h"
 #include "platform/engine/Types.h"
+#include "fighters/Arena.h"
 
 namespace platform {
 class Animator;
@@ -50,6 +51,7 @@ public:
 
 private:
     platform::ObjectRef enemy;
+    arena::KeptSound walkSound_;
 
 public:
     platform::TemplateRef psBlood;
@@ -110,6 +112,7 @@ public:
 
 private:
     void Flip();
+    void FaceStick(float h);
     void AttackReset();
     void OffShield();
     void ResetScene();

@@ -12,7 +12,7 @@ void RainBow::OnStart() {
 
 void RainBow::OnFixedStep() {
     platform::Engine& engine = GetEngine();
-    platform::ObjectRef player = engine.FindByName("Player");
+    platform::Object* player = player_.Find(engine, "Player");
     if (!player) return;
     const float distance = glm::distance(player->Position(), GetObject().Position());
     if (distance >= 10.0f) return;
@@ -20,9 +20,18 @@ void RainBow::OnFixedStep() {
     const float r = random.Range(0.0f, 1.0f);
     const float g = random.Range(0.0f, 1.0f);
     const float b = random.Range(0.0f, 1.0f);
-    GetObject().RequireComponent<platform::SpriteRenderer>().SetColor({r, g, b, 1});
+    platform::SpriteRenderer* sprite = sprite_.Get();
+    if (!sprite) {
+        sprite = &GetObject().RequireComponent<platform::SpriteRenderer>();
+        sprite_ = sprite;
+    }
+    sprite->SetColor({r, g, b, 1});
     // Once switched on, the clip stays on.
-    if (auto* clip = GetObject().GetComponent<platform::ClipPlayer>()) clip->SetEnabled(true);
+    if (!clipLooked_) {
+        clip_ = GetObject().GetComponent<platform::ClipPlayer>();
+        clipLooked_ = true;
+    }
+    if (auto* clip = clip_.Get()) clip->SetEnabled(true);
     if (distance < 5.0f) arena::PlaySound(engine, "detonation");
 }
 

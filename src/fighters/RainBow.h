@@ -1,6 +1,10 @@
 #pragma once
+#include "fighters/Arena.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Schema.h"
+#include "platform/render/SpriteRenderer.h"
 
 // A hazard that flickers in random colours as the player comes near, beeps when the
 // player is close, and may explode when the player touches it.
@@ -13,4 +17,11 @@ public:
     void OnStart() override;
     void OnFixedStep() override;
     void OnContactBegin(const platform::Contact& contact) override;
+
+private:
+    // What every step acts on, found once.
+    arena::KeptObject player_;
+    platform::Ref<platform::SpriteRenderer> sprite_;
+    platform::Ref<platform::ClipPlayer> clip_;
+    bool clipLooked_ = false;
 };

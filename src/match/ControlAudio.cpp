@@ -8,15 +8,18 @@
 void ControlAudio::OnStart() { startVolume = Source().Volume(); }
 
 void ControlAudio::OnFixedStep() {
-    const platform::Prefs& prefs = GetEngine().GetPrefs();
-    if (readFrom_ != &prefs || readAt_ != prefs.Revision()) {
+    // The engine's prefs never change, so once read they are checked through the kept
+    // pointer (this runs for every sound of the audio manager at every step).
+    if (!readFrom_ || readAt_ != readFrom_->Revision()) {
+        const platform::Prefs& prefs = GetEngine().GetPrefs();
         off_ = prefs.GetText(sound ? profile::kSound : profile::kMusic) == "no";
         readFrom_ = &prefs;
         readAt_ = prefs.Revision();
     }
     // Muting leaves the volume alone: a rule's change (the skeleton attack's swap, the
     // closing film's silence) is what plays while the switch is on.
-    Source().mute = off_;
+    if (!own_) own_ = &Source();
+    own_->mute = off_;
 }
 
 void ControlAudio::OnSceneLoaded() {

@@ -17,6 +17,8 @@ private:
     uint64_t readAt_ = 0;
     bool off_ = false;
     platform::Ref<platform::AudioSource> source_;
+    // The source on this same object: it goes only with the object, and so with this.
+    platform::AudioSource* own_ = nullptr;
 
 public:
     static void Describe(platform::Schema<ControlAudio>& s) {
