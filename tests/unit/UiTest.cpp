@@ -8,11 +8,17 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/runner/Headless.h"
 #include "platform/runner/Runner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/ScrollList.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiRunnerCommands.h"
 #include "platform/ui/Utf8.h"
@@ -350,3 +356,68 @@ TEST_F(UiTest, RunnerCommandsPressControlsAndTakeScreenshots) {
 }
 
 }  // namespace
+
+// The focus and the pointers see the canvases and controls as they are now: the lists
+// they walk are kept between frames, so every change of the scene must reach them.
+TEST_F(UiTest, ControlsAndCanvasesChangedMidSceneAreFoundAtOnce) {
+    content.Write("settings.json", R"({"layers": ["Default"], "input": {"groups": [{"name": "menu", "actions": [
+        {"name": "Up", "keys": ["Up"]}, {"name": "Down", "keys": ["Down"]}, {"name": "Left", "keys": ["Left"]},
+        {"name": "Right", "keys": ["Right"]}, {"name": "Submit", "keys": ["Return"]}, {"name": "Back", "keys": ["Escape"]}]}]}})");
+    auto panel = [](const std::string& name, bool shown, const std::string& children) {
+        return R"({"name": ")" + name + R"(", "active": )" + (shown ? "true" : "false") +
+               R"(, "components": [{"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
+                   {"type": "Panel"}], "children": [)" + children + "]}";
+    };
+    Scene(panel("P", true, Button("A", {0, 300})) + "," + panel("Q", false, Button("C", {0, -300})));
+    auto key = [&](const std::string& k) {
+        game->input.PressKey(k);
+        Frames(1);
+        game->input.ReleaseKey(k);
+        Frames(1);
+    };
+    UiFocus& focus = Ui().Navigation();
+    key("Down");  // the first key only shows where the focus is
+    ASSERT_EQ(focus.Current(), &O("A"));
+
+    // A control made under the shown panel is reached by the next move.
+    Object& b = game->engine->CreateObject("B", &O("P"));
+    auto& rect = game->engine->AddComponent<UIRect>(b);
+    rect.position = {0, 0};
+    rect.size = {300, 100};
+    game->engine->AddComponent<platform::Button>(b);
+    key("Down");
+    EXPECT_EQ(focus.Current(), &b);
+    // Hidden, it loses the focus in the same frame.
+    b.SetActive(false);
+    Frames(1);
+    EXPECT_EQ(focus.Current(), &O("A"));
+    // A panel shown over it takes the focus at once, and gives it back when hidden.
+    O("Q").SetActive(true);
+    Frames(1);
+    EXPECT_EQ(focus.Current(), &O("C"));
+    EXPECT_EQ(focus.Scope(), O("Q").GetComponent<Panel>());
+    O("Q").SetActive(false);
+    Frames(1);
+    EXPECT_EQ(focus.Current(), &O("A"));
+    // Without a shown panel nothing holds the focus.
+    O("P").GetComponent<Panel>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(focus.Current(), nullptr);
+    EXPECT_EQ(focus.Scope(), nullptr);
+
+    // A canvas made at run time takes the pointer; switched off, or removed, it takes nothing.
+    Object& extra = game->engine->CreateObject("Extra");
+    auto& canvas = game->engine->AddComponent<Canvas>(extra);
+    canvas.sortingOrder = 5;
+    Object& d = game->engine->CreateObject("D", &extra);
+    game->engine->AddComponent<UIRect>(d).size = {300, 100};
+    game->engine->AddComponent<platform::Button>(d);
+    EXPECT_EQ(Ui().ControlAt(Screen({0, 0})), &d);
+    canvas.SetEnabled(false);
+    EXPECT_EQ(Ui().ControlAt(Screen({0, 0})), nullptr);
+    canvas.SetEnabled(true);
+    EXPECT_EQ(Ui().ControlAt(Screen({0, 0})), &d);
+    game->engine->Destroy(extra);
+    Frames(1);
+    EXPECT_EQ(Ui().ControlAt(Screen({0, 0})), nullptr);
+}

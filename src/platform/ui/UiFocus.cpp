@@ -36,15 +36,22 @@ glm::vec2 DirectionOf(const std::string& key) {
 
 bool Live(const Component* c) { return c && c->IsActive(); }
 
-bool Focusable(const Object& o) {
+bool Focusable(Panel* panel, Button* b, Toggle* t, Dropdown* d, InputField* f) {
     // A panel's own button is its backdrop, not a control to move to.
-    if (Live(o.GetComponent<Panel>())) return false;
-    if (auto* b = o.GetComponent<Button>(); Live(b)) return b->interactable && b->focusable;
-    if (auto* t = o.GetComponent<Toggle>(); Live(t)) return t->interactable;
-    if (auto* d = o.GetComponent<Dropdown>(); Live(d)) return d->interactable;
-    if (auto* f = o.GetComponent<InputField>(); Live(f)) return f->interactable;
+    if (Live(panel)) return false;
+    if (Live(b)) return b->interactable && b->focusable;
+    if (Live(t)) return t->interactable;
+    if (Live(d)) return d->interactable;
+    if (Live(f)) return f->interactable;
     return false;
 }
+
+bool Focusable(const Object& o) {
+    return Focusable(o.GetComponent<Panel>(), o.GetComponent<Button>(), o.GetComponent<Toggle>(),
+                     o.GetComponent<Dropdown>(), o.GetComponent<InputField>());
+}
+
+bool Focusable(const UiNode& n) { return Focusable(n.panel, n.button, n.toggle, n.dropdown, n.field); }
 
 FocusNavigator::Box BoxOf(const UiPlacement& p) {
     auto c = p.Corners();
@@ -82,22 +89,22 @@ UiFocus::Layout UiFocus::Collect() const {
         bool inView;
     };
     std::vector<Found> found;
-    for (Canvas* canvas : ui_.Canvases()) {
-        UiPlacement root = UiLayout::Root(*canvas, size);
+    for (const UiTree* tree : ui_.Trees()) {
+        UiPlacement root = UiLayout::Root(*tree->canvas, size);
         std::vector<Panel*> panels;
         std::vector<ScrollList*> lists;
         std::vector<FocusNavigator::Box> views;
-        UiLayout::Visitor v;
-        v.enter = [&](Object& o, const UiPlacement& p) {
-            if (auto* panel = o.GetComponent<Panel>(); Live(panel)) {
-                panels.push_back(panel);
-                layout.scope = panel;
+        auto enter = [&](const UiNode& n, const UiPlacement& p) {
+            Object& o = *n.object;
+            if (Live(n.panel)) {
+                panels.push_back(n.panel);
+                layout.scope = n.panel;
             }
-            if (auto* l = o.GetComponent<ScrollList>(); Live(l)) {
-                lists.push_back(l);
+            if (Live(n.list)) {
+                lists.push_back(n.list);
                 views.push_back(BoxOf(p));
             }
-            if (!panels.empty() && Focusable(o)) {
+            if (!panels.empty() && Focusable(n)) {
                 FocusNavigator::Box b = BoxOf(p);
                 // On screen, or inside a list that can scroll it into view.
                 glm::vec2 c = b.Centre();
@@ -110,14 +117,15 @@ UiFocus::Layout UiFocus::Collect() const {
             }
             return true;
         };
-        v.leave = [&](Object& o) {
-            if (!panels.empty() && &panels.back()->GetObject() == &o) panels.pop_back();
-            if (!lists.empty() && &lists.back()->GetObject() == &o) {
+        auto leave = [&](const UiNode& n) {
+            const Object* o = n.object;
+            if (!panels.empty() && &panels.back()->GetObject() == o) panels.pop_back();
+            if (!lists.empty() && &lists.back()->GetObject() == o) {
                 lists.pop_back();
                 views.pop_back();
             }
         };
-        UiLayout::Walk(*canvas, size, v);
+        tree->Walk(root, enter, leave);
     }
     for (auto& f : found)
         if (f.panel == layout.scope) layout.candidates.push_back({f.control, f.box, f.list, f.inView});

@@ -18,9 +18,13 @@ std::array<glm::vec2, 4> UiPlacement::Corners() const {
 }
 
 UiPlacement UiPlacement::Child(const UiPlacement& parent, const Object& child) {
+    return Child(parent, child, child.GetComponent<UIRect>());
+}
+
+UiPlacement UiPlacement::Child(const UiPlacement& parent, const Object& child, const UIRect* u) {
     UiPlacement out;
     glm::vec2 pivotAt;
-    if (const UIRect* u = child.GetComponent<UIRect>()) {
+    if (u) {
         glm::vec2 span = parent.max - parent.min;
         glm::vec2 boxMin = parent.min + u->anchorMin * span;
         glm::vec2 boxMax = parent.min + u->anchorMax * span;

@@ -6,6 +6,7 @@
 namespace platform {
 
 class Object;
+class UIRect;
 
 // Where a widget is: its rect in its own local space and the map from that space to
 // canvas units (reference pixels, y up, origin at the canvas's bottom-left).
@@ -25,6 +26,8 @@ struct UiPlacement {
     // A child's placement: by its UIRect inside this rect, or filling it when it has
     // none; its object's own position, turn and scale apply around its pivot.
     static UiPlacement Child(const UiPlacement& parent, const Object& child);
+    // The same with the child's rect already found (nullptr: it has none).
+    static UiPlacement Child(const UiPlacement& parent, const Object& child, const UIRect* rect);
 };
 
 }  // namespace platform

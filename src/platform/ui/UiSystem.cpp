@@ -35,21 +35,6 @@ constexpr float kPi = 3.14159265f;
 
 bool Live(const Component* c) { return c && c->IsActive(); }
 
-// A control takes a touch that lands on it even while it is switched off (a button
-// recharging after use): the touch stops there and does nothing, as on a greyed button,
-// rather than reaching whatever is drawn behind it. Press and release check
-// `interactable` themselves.
-bool IsControl(const Object& o) {
-    for (auto& c : o.Components()) {
-        if (!c->IsActive()) continue;
-        Component* p = c.get();
-        if (dynamic_cast<Button*>(p) || dynamic_cast<Toggle*>(p) || dynamic_cast<Dropdown*>(p) ||
-            dynamic_cast<InputField*>(p) || dynamic_cast<Joystick*>(p) || dynamic_cast<ScrollList*>(p))
-            return true;
-    }
-    return false;
-}
-
 Color Times(Color a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Painter::Align AlignOf(const std::string& s, bool vertical) {
@@ -151,7 +136,6 @@ void UiSystem::FindCanvases() const {
     if (foundStructure_ == engine_.StructureVersion() && foundJoins_ == joins_) return;
     foundStructure_ = engine_.StructureVersion();
     foundJoins_ = joins_;
-    canvases_.clear();
     panelShown_ = false;
     std::vector<std::pair<std::vector<size_t>, Canvas*>> shown;
     for (const Ref<Canvas>& r : known_) {
@@ -164,22 +148,27 @@ void UiSystem::FindCanvases() const {
         if (!inner) shown.push_back({TreePosition(engine_, o), c});
     }
     std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::function<void(const Object&)> visit = [&](const Object& o) {
-        if (!o.ActiveSelf() || o.Destroyed() || panelShown_) return;
-        if (Live(o.GetComponent<Panel>())) panelShown_ = true;
-        for (auto& child : o.Children()) visit(*child);
-    };
-    for (auto& [at, c] : shown) {
-        canvases_.push_back(c);
-        visit(c->GetObject());
+    trees_.resize(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        trees_[i].Build(*shown[i].second);
+        for (const UiNode& n : trees_[i].nodes)
+            if (Live(n.panel)) panelShown_ = true;
     }
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
+std::vector<const UiTree*> UiSystem::Trees() const {
     FindCanvases();
+    std::vector<const UiTree*> list;
+    for (const UiTree& t : trees_) list.push_back(&t);
     // The order is a field and may change without the structure changing.
-    std::vector<Canvas*> list = canvases_;
-    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const UiTree* a, const UiTree* b) { return a->canvas->sortingOrder < b->canvas->sortingOrder; });
+    return list;
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+    std::vector<Canvas*> list;
+    for (const UiTree* t : Trees()) list.push_back(t->canvas);
     return list;
 }
 
@@ -316,25 +305,29 @@ void UiSystem::BeginFrame(double realDeltaTime) {
 std::optional<UiSystem::Hit> UiSystem::HitAt(glm::vec2 screen) const {
     std::optional<Hit> exact, near;
     glm::ivec2 size = ScreenSize();
-    for (Canvas* canvas : Canvases()) {
-        float scale = UiLayout::Scale(canvas->referenceResolution, size);
+    for (const UiTree* tree : Trees()) {
+        float scale = UiLayout::Scale(tree->canvas->referenceResolution, size);
         glm::vec2 p = UiLayout::ScreenToCanvas(screen, scale, size);
         std::vector<std::pair<glm::vec2, glm::vec2>> clips;
         std::vector<const Object*> clipOwners;
-        UiLayout::Visitor v;
-        v.enter = [&](Object& o, const UiPlacement& pl) {
+        auto enter = [&](const UiNode& n, const UiPlacement& pl) {
+            Object& o = *n.object;
             // An open panel takes what lands on it from everything drawn before it.
-            if (auto* panel = o.GetComponent<Panel>(); Live(panel) && pl.Contains(p, 0)) {
+            if (Live(n.panel) && pl.Contains(p, 0)) {
                 exact.reset();
                 near.reset();
             }
             bool inClip = clips.empty() || (p.x >= clips.back().first.x && p.y >= clips.back().first.y &&
                                             p.x <= clips.back().second.x && p.y <= clips.back().second.y);
-            if (inClip && IsControl(o)) {
+            // A control takes a touch that lands on it even while it is switched off (a button
+            // recharging after use): the touch stops there and does nothing, as on a greyed button,
+            // rather than reaching whatever is drawn behind it. Press and release check
+            // `interactable` themselves.
+            if (inClip && std::any_of(n.controls.begin(), n.controls.end(), [](Component* c) { return c->IsActive(); })) {
                 if (pl.Contains(p, 0)) exact = Hit{&o, pl, p};
                 else if (pl.Contains(p, kHitMargin)) near = Hit{&o, pl, p};
             }
-            if (Live(o.GetComponent<ScrollList>())) {
+            if (Live(n.list)) {
                 auto c = pl.Corners();
                 glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
                 glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
@@ -347,13 +340,13 @@ std::optional<UiSystem::Hit> UiSystem::HitAt(glm::vec2 screen) const {
             }
             return true;
         };
-        v.leave = [&](Object& o) {
-            if (!clipOwners.empty() && clipOwners.back() == &o) {
+        auto leave = [&](const UiNode& n) {
+            if (!clipOwners.empty() && clipOwners.back() == n.object) {
                 clipOwners.pop_back();
                 clips.pop_back();
             }
         };
-        UiLayout::Walk(*canvas, size, v);
+        tree->Walk(UiLayout::Root(*tree->canvas, size), enter, leave);
     }
     return exact ? exact : near;
 }
@@ -547,9 +540,9 @@ void UiSystem::Focus(InputField* field) {
 
 // ---- drawing ----
 
-void UiSystem::PaintImage(Painter& painter, Image& img, const glm::mat3& m, const UiPlacement& p) {
+void UiSystem::PaintImage(Painter& painter, Image& img, const Button* b, const glm::mat3& m, const UiPlacement& p) {
     Color color = img.color;
-    if (auto* b = img.GetObject().GetComponent<Button>(); b && b->Pressed()) color = Times(color, b->pressedColor);
+    if (b && b->Pressed()) color = Times(color, b->pressedColor);
     if (color.a <= 0) return;
     const SpriteRecipe* r = img.sprite.Empty() ? nullptr : painter.Sprites().Find(img.sprite.name);
     if (!img.sprite.Empty() && !r) return;
@@ -715,49 +708,50 @@ void UiSystem::Paint(Painter& painter, glm::ivec2 size, const WorldPainter& worl
     for (const Ref<WorldView>& v : views_)
         if (WorldView* w = v.Get(); w && w->target) drawnInside_.push_back(w->target);
     const bool touchShown = !input_ || input_->TouchControlsShown();
-    for (Canvas* canvas : Canvases()) {
-        glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(canvas->referenceResolution, size), size);
+    for (const UiTree* tree : Trees()) {
+        glm::mat3 toScreen = UiLayout::CanvasToScreen(UiLayout::Scale(tree->canvas->referenceResolution, size), size);
         std::vector<const Object*> clipOwners;
-        UiLayout::Visitor v;
-        v.enter = [&](Object& o, const UiPlacement& p) {
-            if (!touchShown && Live(o.GetComponent<TouchControl>())) return false;
+        auto enter = [&](const UiNode& n, const UiPlacement& p) {
+            if (!touchShown && Live(n.touch)) return false;
             glm::mat3 m = toScreen * p.toCanvas;
-            for (auto& c : o.Components()) {
-                if (!c->Enabled()) continue;
-                Component* comp = c.get();
-                if (auto* img = dynamic_cast<Image*>(comp)) {
-                    PaintImage(painter, *img, m, p);
-                } else if (auto* l = dynamic_cast<Label*>(comp)) {
-                    Painter::TextStyle style;
-                    style.fontSize = l->bestFit ? FittedSize(painter, *l, m, p) : l->fontSize;
-                    style.bold = l->bold;
-                    style.color = l->color;
-                    style.outlineWidth = l->outlineWidth;
-                    style.outlineColor = l->outlineColor;
-                    style.align = AlignOf(l->alignment, false);
-                    style.valign = AlignOf(l->verticalAlignment, true);
-                    style.wrap = l->wrap;
-                    painter.DrawText(l->text, style, m, p.min, p.max);
-                } else if (auto* f = dynamic_cast<InputField*>(comp)) {
-                    PaintField(painter, *f, m, p);
-                } else if (auto* w = dynamic_cast<WorldView*>(comp); w && w->target) {
-                    world(*w->target);
+            for (auto& [kind, comp] : n.drawn) {
+                if (!comp->Enabled()) continue;
+                switch (kind) {
+                    case UiNode::Drawn::Image: PaintImage(painter, *static_cast<Image*>(comp), n.button, m, p); break;
+                    case UiNode::Drawn::Label: {
+                        auto* l = static_cast<Label*>(comp);
+                        Painter::TextStyle style;
+                        style.fontSize = l->bestFit ? FittedSize(painter, *l, m, p) : l->fontSize;
+                        style.bold = l->bold;
+                        style.color = l->color;
+                        style.outlineWidth = l->outlineWidth;
+                        style.outlineColor = l->outlineColor;
+                        style.align = AlignOf(l->alignment, false);
+                        style.valign = AlignOf(l->verticalAlignment, true);
+                        style.wrap = l->wrap;
+                        painter.DrawText(l->text, style, m, p.min, p.max);
+                        break;
+                    }
+                    case UiNode::Drawn::Field: PaintField(painter, *static_cast<InputField*>(comp), m, p); break;
+                    case UiNode::Drawn::View:
+                        if (auto* w = static_cast<WorldView*>(comp); w->target) world(*w->target);
+                        break;
                 }
             }
-            if (auto* l = o.GetComponent<ScrollList>(); l && l->Enabled()) {
+            if (ScrollList* l = n.list; l && l->Enabled()) {
                 auto [a, b] = ScreenBox(m, p.min, p.max);
                 painter.PushClip(a, b);
-                clipOwners.push_back(&o);
+                clipOwners.push_back(n.object);
             }
             return true;
         };
-        v.leave = [&](Object& o) {
-            if (!clipOwners.empty() && clipOwners.back() == &o) {
+        auto leave = [&](const UiNode& n) {
+            if (!clipOwners.empty() && clipOwners.back() == n.object) {
                 clipOwners.pop_back();
                 painter.PopClip();
             }
         };
-        UiLayout::Walk(*canvas, size, v);
+        tree->Walk(UiLayout::Root(*tree->canvas, size), enter, leave);
     }
     nav_->Paint(painter, size);
     PaintPopup(painter, size);

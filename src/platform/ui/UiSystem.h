@@ -12,10 +12,12 @@
 #include "platform/engine/System.h"
 #include "platform/render/Overlay.h"
 #include "platform/ui/UiPlacement.h"
+#include "platform/ui/UiTree.h"
 #include "platform/ui/UiTriggers.h"
 
 namespace platform {
 
+class Button;
 class Canvas;
 class Dropdown;
 class WorldView;
@@ -73,7 +75,9 @@ public:
     bool Reachable(const Object& control) const;
     // The keyboard and gamepad focus.
     UiFocus& Navigation() { return *nav_; }
-    // Shown canvases in drawing order; found again only when the scene's structure changed.
+    // Shown canvases in drawing order, each with its shown objects; found again only
+    // when the scene's structure changed.
+    std::vector<const UiTree*> Trees() const;
     std::vector<Canvas*> Canvases() const;
     // Whether any shown canvas holds a shown panel (without one nothing takes the focus).
     bool PanelShown() const;
@@ -96,7 +100,7 @@ public:
 private:
     void FindCanvases() const;
     std::vector<Ref<Canvas>> known_;         // every woken canvas of the scene
-    mutable std::vector<Canvas*> canvases_;  // the shown ones, in scene order
+    mutable std::vector<UiTree> trees_;      // the shown ones, in scene order
     mutable bool panelShown_ = false;
     uint64_t joins_ = 1;  // bumped when a canvas joins or leaves
     // The structure version and joins the lists were found for.
@@ -122,7 +126,7 @@ private:
     void DoRelease(Object& o, int id, glm::vec2 canvasAt, bool completed);
     float ScaleOf(const Object& o) const;
     glm::vec2 CanvasPoint(const Object& o, glm::vec2 screen) const;
-    void PaintImage(Painter& painter, Image& image, const glm::mat3& m, const UiPlacement& p);
+    void PaintImage(Painter& painter, Image& image, const Button* button, const glm::mat3& m, const UiPlacement& p);
     void PaintField(Painter& painter, InputField& field, const glm::mat3& m, const UiPlacement& p);
     void PaintPopup(Painter& painter, glm::ivec2 size);
     int PadPointer(const std::string& button);
