@@ -9,6 +9,7 @@
 #include "platform/render/FontCache.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/SpriteCatalog.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runner/Headless.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/Canvas.h"
@@ -113,6 +114,43 @@ TEST_F(RenderTest, SortingOrderComesFirstThenSceneOrder) {
     EXPECT_EQ(Colour(b, 90, 50), "111");   // order 2 over order 1
     EXPECT_EQ(Colour(b, 160, 50), "010");  // equal orders: the later one on top
     EXPECT_EQ(Colour(b, 140, 50), "111");
+}
+
+// What is drawn is kept between frames, so each change made at run time must show in
+// the very next picture.
+TEST_F(RenderTest, ChangesMadeAtRunTimeShowInTheNextPicture) {
+    Scene(R"({"name": "D", "active": false, "position": [-1.5, 0],
+              "components": [{"type": "SpriteRenderer", "fields": {"sprite": "green"}}]},
+             {"name": "A", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "white", "sortingOrder": 2}}]},
+             {"name": "B", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "green", "sortingOrder": 1}}]})");
+    Engine& e = *game->engine;
+    auto& a = e.FindAny("A")->RequireComponent<SpriteRenderer>();
+    auto& b = e.FindAny("B")->RequireComponent<SpriteRenderer>();
+    EXPECT_EQ(Colour(Shot(), 100, 50), "111");
+    a.sortingOrder = 0;  // a field alone: the structure stands
+    EXPECT_EQ(Colour(Shot(), 100, 50), "010");
+    b.sprite = Sprite{"split"};
+    EXPECT_EQ(Colour(Shot(), 85, 50), "100");
+    b.SetEnabled(false);
+    EXPECT_EQ(Colour(Shot(), 85, 50), "111");
+    b.SetEnabled(true);
+    EXPECT_EQ(Colour(Shot(), 85, 50), "100");
+    // One shown as another goes, with the same order in the same place of the list.
+    e.FindAny("A")->SetActive(false);
+    e.FindAny("D")->SetActive(true);
+    EXPECT_EQ(Colour(Shot(), 25, 50), "010");
+    Object& c = e.CreateObject("C");
+    c.SetLocalPosition({1.5f, 0, 0});
+    e.AddComponent<SpriteRenderer>(c).sprite = Sprite{"green"};
+    EXPECT_EQ(Colour(Shot(), 175, 50), "010");
+    e.Destroy(c);
+    EXPECT_EQ(Colour(Shot(), 175, 50), "000");
+    // The last ones hidden: nothing is left to draw.
+    e.FindAny("B")->SetActive(false);
+    e.FindAny("D")->SetActive(false);
+    Bitmap none = Shot();
+    EXPECT_EQ(Colour(none, 25, 50), "000");
+    EXPECT_EQ(Colour(none, 85, 50), "000");
 }
 
 TEST_F(RenderTest, TheTintMultipliesThePicture) {

@@ -78,25 +78,45 @@ Renderer::View Renderer::CameraView(glm::ivec2 size) const {
     return v;
 }
 
-void Renderer::CollectSprites(Object* tree) {
-    items_.clear();
-    int order = 0;
-    const std::vector<ObjectRef>* inside = overlay_ && !tree ? &overlay_->DrawnInside() : nullptr;
-    std::function<void(Object&)> visit = [&](Object& o) {
-        if (!o.ActiveSelf() || o.Destroyed()) return;
-        if (inside)
-            for (const ObjectRef& r : *inside)
-                if (r == &o) return;
-        for (auto& c : o.Components())
-            if (c->Enabled())
-                if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) items_.push_back({s, order++});
-        for (auto& child : o.Children()) visit(*child);
-    };
-    if (tree) visit(*tree);
-    else
-        for (auto& r : engine_.Roots()) visit(*r);
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const Item& a, const Item& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
+Renderer::DrawList& Renderer::CollectSprites(Object* tree) {
+    DrawList& list = tree ? inside_[tree] : world_;
+    std::vector<const Object*> leftOut;
+    if (overlay_ && !tree)
+        for (const ObjectRef& r : overlay_->DrawnInside()) leftOut.push_back(r.Get());
+    if (list.structure != engine_.StructureVersion() || list.leftOut != leftOut) {
+        list.structure = engine_.StructureVersion();
+        list.leftOut = leftOut;
+        list.inScene.clear();
+        list.orders.clear();
+        list.items.clear();  // sorted anew below
+        std::function<void(Object&)> visit = [&](Object& o) {
+            if (!o.ActiveSelf() || o.Destroyed()) return;
+            for (const Object* skip : leftOut)
+                if (skip == &o) return;
+            for (auto& c : o.Components())
+                if (c->Enabled())
+                    if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) list.inScene.push_back(s);
+            for (auto& child : o.Children()) visit(*child);
+        };
+        if (tree) visit(*tree);
+        else
+            for (auto& r : engine_.Roots()) visit(*r);
+    }
+    // The order is a field: sorted again only when one changed.
+    bool sorted = list.items.size() == list.inScene.size() && list.orders.size() == list.inScene.size();
+    for (size_t i = 0; sorted && i < list.inScene.size(); ++i) sorted = list.orders[i] == list.inScene[i]->sortingOrder;
+    if (!sorted) {
+        list.items.clear();
+        list.orders.clear();
+        int order = 0;
+        for (SpriteRenderer* s : list.inScene) {
+            list.items.push_back({s, order++, {}, nullptr});
+            list.orders.push_back(s->sortingOrder);
+        }
+        std::stable_sort(list.items.begin(), list.items.end(),
+                         [](const Item& a, const Item& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
+    }
+    return list;
 }
 
 namespace {
@@ -151,23 +171,27 @@ void Renderer::DrawScene(Painter& painter, glm::ivec2 size) {
     View view = CameraView(size);
     painter.Begin(size, view.background);
     lastDrawn_ = 0;
-    CollectSprites(nullptr);
-    DrawItems(painter, view, size);
+    DrawItems(painter, view, size, CollectSprites(nullptr));
     if (overlay_)
         overlay_->Paint(painter, size, [&](Object& tree) {
             if (!tree.ActiveInHierarchy()) return;
-            CollectSprites(&tree);
-            DrawItems(painter, view, size);
+            DrawItems(painter, view, size, CollectSprites(&tree));
         });
+    // Lists of trees no longer drawn inside (their views gone) are let go now and then.
+    if (inside_.size() > 8) inside_.clear();
     painter.End();
 }
 
-void Renderer::DrawItems(Painter& painter, const View& view, glm::ivec2 size) {
+void Renderer::DrawItems(Painter& painter, const View& view, glm::ivec2 size, DrawList& list) {
     const glm::vec2 screen(size);
-    for (const Item& item : items_) {
+    for (Item& item : list.items) {
         SpriteRenderer& sr = *item.sprite;
         if (sr.sprite.Empty() || sr.color.a <= 0) continue;
-        const SpriteRecipe* recipe = sprites_.Find(sr.sprite.name);
+        if (item.name != sr.sprite.name || !item.recipe) {
+            item.name = sr.sprite.name;
+            item.recipe = sprites_.Find(item.name);
+        }
+        const SpriteRecipe* recipe = item.recipe;
         if (!recipe) continue;
         glm::vec2 ws = recipe->WorldSize();
         float left = -recipe->pivot.x * ws.x, right = left + ws.x;

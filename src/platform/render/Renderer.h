@@ -22,6 +22,7 @@ class Object;
 class Painter;
 class SpriteCatalog;
 class SpriteRenderer;
+struct SpriteRecipe;
 
 // Draws the scene: the world's sprites through the main camera, then the overlay (the
 // canvases). In a window it lays out every frame, and the painter draws it only when it
@@ -77,11 +78,22 @@ private:
     struct Item {
         SpriteRenderer* sprite;
         int order;
+        // The picture last drawn for it, found again only when its name changes.
+        std::string name;
+        const SpriteRecipe* recipe = nullptr;
     };
     // The shown sprites under the roots (or one tree), leaving out the trees the
-    // overlay draws itself, by sortingOrder then scene order.
-    void CollectSprites(Object* tree);
-    void DrawItems(Painter& painter, const View& view, glm::ivec2 size);
+    // overlay draws itself, by sortingOrder then scene order. Kept while the scene's
+    // structure (and the trees left out) stand; sorted again when an order changes.
+    struct DrawList {
+        std::vector<Item> items;       // in drawing order
+        std::vector<SpriteRenderer*> inScene;  // in scene order
+        std::vector<int> orders;       // their sortingOrder as last sorted
+        std::vector<const Object*> leftOut;
+        uint64_t structure = 0;
+    };
+    DrawList& CollectSprites(Object* tree);
+    void DrawItems(Painter& painter, const View& view, glm::ivec2 size, DrawList& list);
     // Draws the pictures the current scene (and every template and table) names, and lets
     // the others go, when the painter last prepared another scene.
     void PrepareScene(Painter& painter);
@@ -98,7 +110,8 @@ private:
     std::unique_ptr<OffscreenTarget> offscreen_;
     Overlay* overlay_ = nullptr;
     glm::ivec2 outputSize_ = DefaultSize();
-    std::vector<Item> items_;
+    DrawList world_;
+    std::map<const Object*, DrawList> inside_;  // the trees the overlay draws, by root
     size_t lastDrawn_ = 0;
 };
 
