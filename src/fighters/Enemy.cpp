@@ -154,8 +154,9 @@ void Enemy::OnFixedStep() {
     platform::Engine& engine = GetEngine();
     // The developer's key: Space makes the enemy dash, in a developer's build only (it is
     // the key a desktop player presses first).
+    // (The key first: it is almost never down, and the setting is looked up by name.)
     if (platform::Input* input = engine.Find<platform::Input>();
-        input && engine.GetContent().DeveloperKeys() && input->GetKeyDown("Space"))
+        input && input->GetKeyDown("Space") && engine.GetContent().DeveloperKeys())
         Jerk();
 
     glm::vec2 me = Where();

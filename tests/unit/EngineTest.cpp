@@ -140,6 +140,94 @@ TEST_F(EngineTest, FindByNameSkipsHiddenObjectsAndTagsCountShownOnes) {
     EXPECT_EQ(E().FindByName("C1").Get(), E().FindAny("C/C1"));
 }
 
+// A component with no hooks, and one that counts its steps.
+class Still : public Component {
+public:
+    static void Describe(Schema<Still>&) {}
+};
+class Stepper : public Component {
+public:
+    int steps = 0;
+    static void Describe(Schema<Stepper>&) {}
+    void OnFixedStep() override { ++steps; }
+};
+
+// The running list skips trees found to hold nothing that steps; what is added there later
+// steps all the same.
+TEST_F(EngineTest, ComponentsAddedBelowAStillTreeStep) {
+    registry.Register<Still>();
+    registry.Register<Stepper>();
+    Load("other");
+    Object& ground = E().CreateObject("Ground");
+    for (int i = 0; i < 20; ++i) E().AddComponent<Still>(E().CreateObject("Cell" + std::to_string(i), &ground));
+    Object& loose = E().CreateObject("Loose");
+    auto& moved = E().AddComponent<Stepper>(loose);
+    Frames(3);
+    auto& added = E().AddComponent<Stepper>(*ground.FindChild("Cell7"));
+    Object& child = E().CreateObject("Child", ground.FindChild("Cell12"));
+    auto& built = E().AddComponent<Stepper>(child);
+    E().SetParent(loose, ground.FindChild("Cell3"));
+    int before = moved.steps;
+    Frames(2);
+    EXPECT_EQ(added.steps, 2);
+    EXPECT_EQ(built.steps, 2);
+    EXPECT_EQ(moved.steps, before + 2);
+}
+
+namespace {
+Object* FirstShown(const std::vector<std::unique_ptr<Object>>& list, const std::string& name) {
+    for (auto& o : list) {
+        if (!o->ActiveSelf()) continue;
+        if (o->Name() == name && !o->Destroyed()) return o.get();
+        if (Object* f = FirstShown(o->Children(), name)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// Lookups by name are kept across changes elsewhere in the scene: after every kind of
+// change they still find the first shown object of that name in scene order.
+TEST_F(EngineTest, FindByNameFollowsEveryChangeOfTheScene) {
+    Load("other");
+    Object& x = E().CreateObject("X");
+    Object& y = E().CreateObject("Y");
+    E().CreateObject("T", &x);
+    E().CreateObject("T", &y);
+    Object& u = E().CreateObject("U", &y);
+    E().CreateObject("T", &u);
+    // The scene's roots in their order: D from the scene, X, Y, and U once it is moved to the top.
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const char* name : {"T", "U", "X", "Y", "V"}) {
+            Object* expected = nullptr;
+            for (Object* root : {E().FindAny("D"), &x, &y, &u}) {
+                if (expected || root->Parent() || !root->ActiveSelf()) continue;
+                expected = root->Name() == name && !root->Destroyed() ? root : FirstShown(root->Children(), name);
+            }
+            EXPECT_EQ(E().FindByName(name).Get(), expected) << name;
+        }
+    };
+    check("built");
+    x.SetActive(false);
+    check("X hidden");
+    x.SetActive(true);
+    check("X shown again");
+    E().Destroy(*x.FindChild("T"));
+    check("X's T destroyed");
+    Frames(1);
+    check("X's T removed");
+    E().SetParent(u, &x);
+    check("U moved below X");
+    u.SetName("V");
+    check("U renamed V");
+    y.FindChild("T")->SetActive(false);
+    check("Y's T hidden");
+    E().CreateObject("T", &x);
+    check("a T made below X");
+    E().SetParent(u, nullptr);
+    check("V moved to the top");
+}
+
 TEST_F(EngineTest, ReloadRestoresEditorValuesAndKeptObjectsSurvive) {
     Load("two");
     Frames(1);

@@ -111,6 +111,19 @@ TEST_F(PhysicsChildSensorTest, ReportsGoToTheSensorsObjectAndItsBodysObject) {
     EXPECT_EQ(LogLines("trigger-"), (std::vector<std::string>{"trigger-begin Target Hand"}));
 }
 
+// An object none of whose components hears stays is skipped for them; one given a
+// component that does hears them from the next step.
+TEST_F(PhysicsReportsTest, AStayListenerAddedToAQuietObjectHearsStays) {
+    Scene("zone", R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider2D", "fields": {"size": [4, 4], "isTrigger": true}}]},
+        {"name": "Ball", "components": [{"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "CircleCollider2D"}]}
+    ]})");
+    Load("zone");
+    Frames(5);
+    E().AddComponent<Recorder>(O("Zone"));
+    EXPECT_EQ(Frames(1), (std::vector<std::string>{"Zone trigger-stay Ball"}));
+}
+
 TEST_F(PhysicsChildSensorTest, HidingMidOverlapEndsItAndShowingBeginsItAgain) {
     Load("reach");
     Frames(3);

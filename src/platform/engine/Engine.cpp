@@ -51,6 +51,7 @@ Object& Engine::BuildObject(const std::string& name, Object* parent) {
     auto obj = std::make_unique<Object>(*this, name);
     Object& ref = *obj;
     ref.parent_ = parent;
+    Unquiet(parent);
     StructureChanged();
     NameAppeared(ref.Name());
     TagAppeared(ref.Tag());
@@ -74,6 +75,8 @@ Component& Engine::AddComponent(Object& object, const ComponentType& type) {
     c->handle_->component = c.get();
     Component& ref = *c;
     object.components_.push_back(std::move(c));
+    Unquiet(&object);
+    object.quietStays_ = false;
     StructureChanged();
     // Components added to a live, shown object wake at once; scene data wakes later.
     if (object.born_ && object.ActiveInHierarchy()) {
@@ -189,6 +192,7 @@ void Engine::SetParent(Object& object, Object* parent) {
     std::unique_ptr<Object> owned = std::move(*it);
     from.erase(it);
     object.parent_ = parent;
+    Unquiet(parent);
     ++parentVersion_;
     StructureChanged();
     ForgetFoundWithin(object);
@@ -557,6 +561,8 @@ void Engine::SendReport(Object& to, Report kind, const Contact& contact) {
     // Components only go with their object: while the object is there, so is its list
     // (handlers may add to it; those added now do not hear this report).
     // Whether the object is shown is taken once, as it was when the report was sent.
+    const bool stay = kind == Report::TriggerStay;
+    if (stay && to.quietStays_) return;  // (ground and walls: nothing there hears stays)
     const bool ends = kind == Report::ContactEnd || kind == Report::TriggerEnd;
     const bool shown = !to.destroyed_ && to.ActiveInHierarchy();
     const size_t count = to.components_.size();
@@ -575,6 +581,9 @@ void Engine::SendReport(Object& to, Report kind, const Contact& contact) {
             }
         });
     }
+    if (stay && alive.Get() && to.components_.size() == count)
+        to.quietStays_ = std::all_of(to.components_.begin(), to.components_.end(),
+                                     [](const std::unique_ptr<Component>& c) { return c->noTriggerStay_; });
 }
 
 void Engine::SendPointer(Object& to, bool down, const PointerEvent& event) {
@@ -593,14 +602,23 @@ void Engine::SendPointer(Object& to, bool down, const PointerEvent& event) {
 
 // ---- the frame ----
 
-namespace {
-void CollectActive(const Object& o, std::vector<Component*>& list) {
-    if (!o.ActiveSelf() || o.Destroyed()) return;
-    for (auto& c : o.Components())
+// Lists the enabled components of a shown subtree; returns whether it is quiet (see Object::quiet_).
+bool Engine::CollectActive(Object& o, std::vector<Component*>& list) {
+    if (o.quiet_) return true;
+    if (!o.ActiveSelf() || o.Destroyed()) return false;
+    bool quiet = true;
+    for (auto& c : o.components_) {
         if (c->Enabled()) list.push_back(c.get());
-    for (auto& child : o.Children()) CollectActive(*child, list);
+        if (!c->started_ || !c->noFixedStep_ || !c->noFrame_) quiet = false;
+    }
+    for (auto& child : o.children_) quiet = CollectActive(*child, list) && quiet;
+    o.quiet_ = quiet;
+    return quiet;
 }
-}  // namespace
+
+void Engine::Unquiet(Object* o) {
+    for (; o && o->quiet_; o = o->parent_) o->quiet_ = false;
+}
 
 const std::vector<Component*>& Engine::ActiveComponents() const {
     if (activeCacheVersion_ == structureVersion_) return activeCache_;

@@ -214,6 +214,8 @@ private:
     void RunTimers();
     void RemoveDestroyed();
     const std::vector<Component*>& ActiveComponents() const;
+    static bool CollectActive(Object& o, std::vector<Component*>& list);
+    static void Unquiet(Object* o);
     const std::vector<Component*>& SteppingComponents();
     void StructureChanged() { ++structureVersion_; }
     // Changes that can alter what any lookup by name or tag finds (objects shown, hidden,

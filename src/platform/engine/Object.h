@@ -97,6 +97,12 @@ private:
     bool active_ = true;
     bool kept_ = false;
     bool destroyed_ = false;
+    // The engine's: nothing in this subtree has a step or frame of its own (all started and
+    // found without), so the running list need not look inside; cleared up the chain when a
+    // component or child is added below.
+    bool quiet_ = false;
+    // The engine's: every component here was found to have no trigger stay of its own.
+    bool quietStays_ = false;
     bool born_ = false;  // false while scene data is still building it
 
     glm::vec3 localPosition_{0.0f};
