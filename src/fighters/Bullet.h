@@ -15,7 +15,9 @@ private:
     arena::KeptObject target_;  // whom it homes on
 
 public:
-    static void Describe(platform::Schema<Bullet>& s) { s.Field("index", &Bullet::index).Field("speed", &Bullet::speed); }
+    static void Describe(platform::Schema<Bullet>& s) {
+        s.Field("index", &Bullet::index).Field("speed", &Bullet::speed).Creates("Explosion");
+    }
 
     void OnFixedStep() override;
     void OnRemoved() override;

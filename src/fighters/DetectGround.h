@@ -8,7 +8,7 @@ class PlayerController;
 // fighter's `ground` flag, and the dust and thud of a landing.
 class DetectGround : public platform::Component {
 public:
-    static void Describe(platform::Schema<DetectGround>&) {}
+    static void Describe(platform::Schema<DetectGround>& s) { s.Creates("psGround"); }
 
     void OnTriggerStay(const platform::Contact& contact) override;
     void OnTriggerBegin(const platform::Contact& contact) override;

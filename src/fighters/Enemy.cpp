@@ -31,6 +31,7 @@ void MaybeGrow(platform::Engine& engine, int& index, int length) {
 }  // namespace
 
 void Enemy::Describe(platform::Schema<Enemy>& s) {
+    s.Creates("psGround").Creates("psWater").Creates("psJerk1").Creates("psJerk2").Creates("psJerk3");
     s.Field("clone", &Enemy::clone)
         .Field("index", &Enemy::index)
         .Field("weaponIndex", &Enemy::weaponIndex)

@@ -15,6 +15,7 @@
 #include "profile/ProfileKeys.h"
 
 void PlayerController::Describe(platform::Schema<PlayerController>& s) {
+    s.Creates("psWater").Creates("psJerk1").Creates("psJerk2").Creates("psJerk3");
     s.Field("index", &PlayerController::index)
         .Field("weaponIndex", &PlayerController::weaponIndex)
         .Field("shieldIndex", &PlayerController::shieldIndex)

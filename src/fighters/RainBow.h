@@ -12,7 +12,7 @@ class RainBow : public platform::Component {
 public:
     bool explosion = false;  // a touch of the player always explodes
 
-    static void Describe(platform::Schema<RainBow>& s) { s.Field("explosion", &RainBow::explosion); }
+    static void Describe(platform::Schema<RainBow>& s) { s.Field("explosion", &RainBow::explosion).Creates("Explosion"); }
 
     void OnStart() override;
     void OnFixedStep() override;

@@ -4,6 +4,12 @@
 
 namespace platform {
 
+namespace {
+constexpr const char* kAdvertTemplate = "houseAdvert";
+}  // namespace
+
+LocalAds::LocalAds(Engine& engine) : engine_(engine) { engine_.MayCreateAnywhere(kAdvertTemplate); }
+
 const char* ResultName(Ads::Result r) {
     switch (r) {
         case Ads::Result::Finished: return "finished";
@@ -38,8 +44,8 @@ void LocalAds::Show(const std::string& placement, Done done) {
         if (!scripted_.empty()) scripted_.pop_front();
         return;
     }
-    if (engine_.GetContent().HasTemplate("houseAdvert")) {
-        Object& o = engine_.CreateResource("houseAdvert", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    if (engine_.GetContent().HasTemplate(kAdvertTemplate)) {
+        Object& o = engine_.CreateResource(kAdvertTemplate, {0, 0, 0}, glm::quat(1, 0, 0, 0));
         engine_.Keep(o);
         overlay_ = ObjectRef(&o);
     } else {

@@ -17,7 +17,7 @@ public:
     static constexpr double kAdvertSeconds = 5.0;
     static constexpr double kSkipAfterSeconds = 2.0;
 
-    explicit LocalAds(Engine& engine) : engine_(engine) {}
+    explicit LocalAds(Engine& engine);
 
     bool IsSupported() const override { return true; }
     void Initialise(const std::string& gameId, bool testMode) override;

@@ -47,6 +47,9 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::vector<PropertyInfo> properties;
     std::vector<OperationInfo> operations;
+    // Templates the class's code creates by name (Engine::CreateResource), so whatever
+    // follows a scene's references finds them too.
+    std::vector<std::string> creates;
 
     const FieldInfo* FindField(const std::string& n) const {
         for (auto& f : fields)

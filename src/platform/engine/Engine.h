@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     Object& Create(const TemplateRef& templ, const glm::vec3& position, const glm::quat& rotation);
     // A named resource (a template looked up by name).
     Object& CreateResource(const std::string& name, const glm::vec3& position, const glm::quat& rotation);
+    // Templates a service may create by name in any scene (a notice, an advert, a screen),
+    // so that what prepares a scene's pictures prepares theirs too.
+    void MayCreateAnywhere(const std::string& templ) { anywhere_.insert(templ); }
+    const std::set<std::string>& CreatedAnywhere() const { return anywhere_; }
     // Removal at the end of the frame, or after a delay of scaled time.
     void Destroy(Object& object, double delay = 0);
     void Keep(Object& object);  // survives scene loads
@@ -234,6 +239,7 @@ private:
     void AddTimer(double due, Timer t);
 
     ComponentRegistry& registry_;
+    std::set<std::string> anywhere_;
     Content& content_;
     Prefs& prefs_;
     Random random_;

@@ -107,6 +107,12 @@ public:
         return *this;
     }
 
+    // The class's code creates this template by name.
+    Schema& Creates(const std::string& templateName) {
+        type_.creates.push_back(templateName);
+        return *this;
+    }
+
 private:
     template <class... Args, size_t... I>
     static void Invoke(C& c, void (C::*method)(Args...), const std::vector<Json>& args, const ReadArgs& a,

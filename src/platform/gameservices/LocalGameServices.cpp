@@ -15,6 +15,8 @@ namespace platform {
 
 LocalGameServices::LocalGameServices(Engine& engine, std::string file, bool offline)
     : engine_(engine), file_(std::move(file)), offline_(offline) {
+    engine_.MayCreateAnywhere("achievementsScreen");
+    engine_.MayCreateAnywhere("leaderboardScreen");
     Load();
 }
 

@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/engine/Fault.h"
+#include "platform/engine/Memory.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/SpriteCatalog.h"
 #include "platform/render/TextLayout.h"
@@ -76,19 +81,80 @@ SDL_Texture* Painter::Upload(const Bitmap& bmp) const {
     return t;
 }
 
+// The pictures of a prepared set not yet made into textures. Workers take the waiting
+// ones in order; the painter takes a picture a frame wants at once, drawing it itself
+// when no worker has begun it.
+struct Painter::Drawing {
+    enum class State { Waiting, Drawing, Drawn, Taken };
+    struct Job {
+        const std::string* name;
+        State state = State::Waiting;
+        Bitmap bitmap;
+    };
+    std::mutex mutex;
+    std::condition_variable drawn;
+    std::vector<Job> jobs;
+    std::unordered_map<std::string, size_t> index;
+    size_t next = 0;  // no job before this one is waiting
+    size_t left = 0;  // jobs not taken yet
+    bool stop = false;
+    float scale = 1;
+    const SpriteCatalog* sprites = nullptr;
+    std::vector<std::thread> workers;
+
+    // The job's picture (its recipe is read here too, on the drawing thread).
+    Bitmap Draw(const Job& job) const {
+        const SpriteRecipe* recipe = sprites->Find(*job.name);
+        return recipe ? recipe->Draw(scale) : Bitmap{};
+    }
+
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            while (next < jobs.size() && jobs[next].state != State::Waiting) ++next;
+            if (stop || next == jobs.size()) return;
+            Job& job = jobs[next];
+            job.state = State::Drawing;
+            lock.unlock();
+            Bitmap bitmap = Draw(job);
+            lock.lock();
+            job.bitmap = std::move(bitmap);
+            job.state = State::Drawn;
+            drawn.notify_all();
+        }
+    }
+    ~Drawing() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        for (auto& t : workers) t.join();
+    }
+};
+
 void Painter::Prepare(const std::vector<std::string>& sprites, const std::string& what) {
+    // What the last set's workers finished is kept if wanted; the rest is dropped.
+    if (drawing_) {
+        {
+            std::lock_guard lock(drawing_->mutex);
+            drawing_->stop = true;
+        }
+        for (auto& t : drawing_->workers) t.join();
+        drawing_->workers.clear();
+        UploadDrawn();
+        drawing_.reset();
+    }
     preparedFor_ = what;
     std::unordered_map<std::string, SDL_Texture*> kept;
-    std::vector<std::string> missing;
+    std::vector<const std::string*> missing;
     for (const std::string& name : sprites) {
         if (kept.count(name)) continue;
         auto it = textures_.find(name);
         if (it != textures_.end()) {
             kept.emplace(name, it->second);
             textures_.erase(it);
-        } else if (sprites_.Find(name)) {
-            kept.emplace(name, nullptr);
-            missing.push_back(name);
+        } else if (sprites_.Has(name)) {
+            missing.push_back(&kept.emplace(name, nullptr).first->first);
         }
     }
     // A let-go texture's address may come back for another picture.
@@ -98,12 +164,82 @@ void Painter::Prepare(const std::vector<std::string>& sprites, const std::string
         SDL_DestroyTexture(t);
     }
     textures_.clear();
-    for (auto& [name, bmp] : sprites_.DrawSome(missing, rasterScale_)) kept[name] = Upload(bmp);
     for (auto& [name, t] : kept)
         if (t) textures_.emplace(name, t);
+    if (missing.empty()) {
+        ReturnFreedMemory();  // what the last scene used
+        return;
+    }
+    auto drawing = std::make_unique<Drawing>();
+    drawing->scale = rasterScale_;
+    drawing->sprites = &sprites_;
+    drawing->left = missing.size();
+    for (const std::string* name : missing) {
+        auto at = drawing->index.emplace(*name, drawing->jobs.size()).first;
+        drawing->jobs.push_back({&at->first, Drawing::State::Waiting, {}});
+    }
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(missing.size() / 4 + 1));
+    try {
+        for (unsigned t = 0; t < threads; ++t) drawing->workers.emplace_back([d = drawing.get()] { d->Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: whatever was not started is drawn when a frame wants it.
+    }
+    drawing_ = std::move(drawing);
+}
+
+SDL_Texture* Painter::TakeDrawn(const std::string& sprite) const {
+    Drawing& d = *drawing_;
+    auto found = d.index.find(sprite);
+    if (found == d.index.end()) return nullptr;
+    Drawing::Job& job = d.jobs[found->second];
+    Bitmap bitmap;
+    std::unique_lock lock(d.mutex);
+    if (job.state == Drawing::State::Taken) return nullptr;
+    const bool mine = job.state == Drawing::State::Waiting;
+    if (!mine) d.drawn.wait(lock, [&] { return job.state == Drawing::State::Drawn; });
+    bitmap = std::move(job.bitmap);
+    job.state = Drawing::State::Taken;
+    --d.left;
+    lock.unlock();
+    if (mine) bitmap = d.Draw(job);
+    SDL_Texture* t = Upload(bitmap);
+    if (t) textures_.emplace(sprite, t);
+    return t;
+}
+
+void Painter::UploadDrawn() {
+    if (!drawing_) return;
+    Drawing& d = *drawing_;
+    std::vector<std::pair<const std::string*, Bitmap>> ready;
+    {
+        std::lock_guard lock(d.mutex);
+        for (auto& [name, i] : d.index) {
+            Drawing::Job& job = d.jobs[i];
+            if (job.state != Drawing::State::Drawn) continue;
+            ready.emplace_back(&name, std::move(job.bitmap));
+            job.state = Drawing::State::Taken;
+            --d.left;
+        }
+    }
+    for (auto& [name, bitmap] : ready) {
+        if (SDL_Texture* t = Upload(bitmap)) textures_.emplace(*name, t);
+        bitmap = {};  // each picture's pixels go as soon as its texture is made
+    }
+    if (d.left == 0) {
+        drawing_.reset();
+        ReturnFreedMemory();
+    }
+}
+
+void Painter::FinishPreparing() {
+    if (!drawing_) return;
+    for (auto& [name, i] : drawing_->index) TakeDrawn(name);
+    UploadDrawn();
 }
 
 Painter::~Painter() {
+    drawing_.reset();
     for (auto& [n, t] : textures_) SDL_DestroyTexture(t);
     for (auto& [k, e] : texts_) {
         if (e.fill) SDL_DestroyTexture(e.fill);
@@ -114,6 +250,8 @@ Painter::~Painter() {
 SDL_Texture* Painter::Texture(const std::string& sprite) const {
     auto it = textures_.find(sprite);
     if (it != textures_.end()) return it->second;
+    if (drawing_)
+        if (SDL_Texture* t = TakeDrawn(sprite)) return t;
     const SpriteRecipe* recipe = sprites_.Find(sprite);
     if (!recipe) return nullptr;
     SDL_Texture* t = Upload(recipe->Draw(rasterScale_));
@@ -135,6 +273,7 @@ bool Painter::Frame::SameAs(const Frame& o) const {
 }
 
 void Painter::Begin(glm::ivec2 size, const Color& clear) {
+    UploadDrawn();
     ++frame_;
     size_ = size;
     clips_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -75,11 +76,18 @@ public:
     const SpriteCatalog& Sprites() const { return sprites_; }
     FontCache& Fonts() const { return fonts_; }
     SDL_Texture* Texture(const std::string& sprite) const;
-    // Draws these pictures now (spread over a few threads) so a new scene's first frames do
-    // not stop to draw them, and lets go of every other one (drawn again if used again).
-    // `what` names the set (a scene), so a caller can tell whether it is ready.
+    // Lets go of every picture but these and has these drawn on worker threads, so a new
+    // scene neither waits for all of them before its first frame nor stops to draw them
+    // later. A picture a frame wants before a worker got to it is drawn there and then
+    // (or waited for, when a worker is drawing it): none is ever left out. Drawn pictures
+    // become textures at the next Begin. `what` names the set (a scene), so a caller can
+    // tell whether it is prepared.
     void Prepare(const std::vector<std::string>& sprites, const std::string& what);
     const std::string& PreparedFor() const { return preparedFor_; }
+    // Pictures of the prepared set are still being drawn or waiting to become textures.
+    bool Preparing() const { return drawing_ != nullptr; }
+    // Waits until every picture of the prepared set is a texture.
+    void FinishPreparing();
 
     // uv: left, top, right, bottom of the part of the picture to show.
     void DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});
@@ -151,6 +159,14 @@ private:
     float rasterScale_ = 1;
     std::string preparedFor_;
     SDL_Texture* Upload(const Bitmap& bmp) const;
+    // The prepared pictures being drawn on worker threads.
+    struct Drawing;
+    mutable std::unique_ptr<Drawing> drawing_;
+    // A picture of the prepared set as a texture: taken from the workers, or drawn now.
+    SDL_Texture* TakeDrawn(const std::string& sprite) const;
+    // Makes textures of every picture the workers have finished; when all are done, lets
+    // the workers and the memory they used go.
+    void UploadDrawn();
     std::map<TextKey, TextEntry> texts_;
     std::vector<std::array<int, 4>> clips_;
     glm::ivec2 size_{0, 0};

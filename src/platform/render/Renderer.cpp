@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneReach.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/OffscreenTarget.h"
@@ -40,6 +40,7 @@ glm::vec2 Renderer::View::ToWorld(glm::vec2 s) const {
 Renderer::Renderer(Engine& engine, const SpriteCatalog& sprites)
     : engine_(engine),
       sprites_(sprites),
+      reach_(std::make_unique<SceneReach>(engine.GetContent(), engine.Registry())),
       fonts_(std::make_unique<FontCache>(FontPath(engine, "regular", FontCache::DefaultRegular()),
                                          FontPath(engine, "bold", FontCache::DefaultBold()))) {
     engine_.Provide<Renderer>(this);
@@ -119,45 +120,13 @@ Renderer::DrawList& Renderer::CollectSprites(Object* tree) {
     return list;
 }
 
-namespace {
-// Every text in a document that names a picture of the catalogue.
-void GatherSprites(const Json& j, const SpriteCatalog& sprites, std::set<std::string>& out) {
-    if (j.is_string()) {
-        const std::string& text = j.get_ref<const std::string&>();
-        if (sprites.Has(text)) out.insert(text);
-    } else if (j.is_array() || j.is_object()) {
-        for (const Json& item : j) GatherSprites(item, sprites, out);
-    }
-}
-}  // namespace
-
 const std::vector<std::string>& Renderer::SceneSprites(const std::string& scene) {
-    namespace fs = std::filesystem;
-    const Content& content = engine_.GetContent();
-    if (!sharedRead_) {
-        // Templates, tables, clips, tiles, videos and settings may show up in any scene.
-        sharedRead_ = true;
-        std::set<std::string> shared;
-        for (auto& folder : content.Roots()) {
-            std::error_code ec;
-            const fs::path root(folder);
-            for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-                 it.increment(ec)) {
-                if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-                std::string relative = fs::relative(it->path(), root, ec).generic_string();
-                if (relative.rfind("scenes/", 0) == 0 || relative.rfind("sprites/", 0) == 0) continue;
-                std::string error;
-                if (auto j = content.ReadFile(relative, error)) GatherSprites(*j, sprites_, shared);
-            }
-        }
-        sharedSprites_.assign(shared.begin(), shared.end());
-    }
     auto found = sceneSprites_.find(scene);
     if (found != sceneSprites_.end()) return found->second;
-    std::set<std::string> names(sharedSprites_.begin(), sharedSprites_.end());
-    std::string error;
-    if (auto j = content.ReadFile("scenes/" + scene + ".json", error)) GatherSprites(*j, sprites_, names);
-    return sceneSprites_[scene] = std::vector<std::string>(names.begin(), names.end());
+    std::vector<std::string> names;
+    for (const std::string& text : reach_->Texts(scene, engine_.CreatedAnywhere()))
+        if (sprites_.Has(text)) names.push_back(text);
+    return sceneSprites_[scene] = std::move(names);
 }
 
 void Renderer::PrepareScene(Painter& painter) {
@@ -212,6 +181,8 @@ void Renderer::DrawItems(Painter& painter, const View& view, glm::ivec2 size, Dr
         ++lastDrawn_;
     }
 }
+
+bool Renderer::Busy() const { return window_ && window_->Preparing(); }
 
 bool Renderer::FrameChanged() const { return window_ && window_->Changed(); }
 

@@ -20,6 +20,7 @@ class OffscreenTarget;
 class Overlay;
 class Object;
 class Painter;
+class SceneReach;
 class SpriteCatalog;
 class SpriteRenderer;
 struct SpriteRecipe;
@@ -73,6 +74,12 @@ public:
     const SpriteCatalog& Sprites() const { return sprites_; }
     FontCache& Fonts() { return *fonts_; }
     size_t LastDrawnSprites() const { return lastDrawn_; }
+    // The pictures a scene can show: those its own references reach (its objects,
+    // templates, tables, clips and films, and the templates their code or a service may
+    // create), sorted by name.
+    const std::vector<std::string>& SceneSprites(const std::string& scene);
+    // The window's pictures for the scene are still being drawn.
+    bool Busy() const override;
 
 private:
     struct Item {
@@ -94,16 +101,14 @@ private:
     };
     DrawList& CollectSprites(Object* tree);
     void DrawItems(Painter& painter, const View& view, glm::ivec2 size, DrawList& list);
-    // Draws the pictures the current scene (and every template and table) names, and lets
+    // Has the pictures the current scene can show drawn (see Painter::Prepare), and lets
     // the others go, when the painter last prepared another scene.
     void PrepareScene(Painter& painter);
-    const std::vector<std::string>& SceneSprites(const std::string& scene);
     std::map<std::string, std::vector<std::string>> sceneSprites_;
-    std::vector<std::string> sharedSprites_;
-    bool sharedRead_ = false;
 
     Engine& engine_;
     const SpriteCatalog& sprites_;
+    std::unique_ptr<SceneReach> reach_;
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<Painter> window_;
     SDL_Renderer* windowTarget_ = nullptr;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Memory.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
@@ -30,6 +31,7 @@ double Seconds(Uint64 from, Uint64 to) {
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string& title, int width, int height) : events_(std::make_unique<SdlInput>()) {
+    KeepHeapCompact();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

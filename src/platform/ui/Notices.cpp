@@ -11,6 +11,8 @@ constexpr const char* kTemplate = "notice";
 constexpr double kRetrySeconds = 1.0;
 }  // namespace
 
+Notices::Notices(Engine& engine) : engine_(engine) { engine_.MayCreateAnywhere(kTemplate); }
+
 std::string FillMarks(std::string text, const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";

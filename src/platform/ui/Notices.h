@@ -15,7 +15,7 @@ class Engine;
 // Without the "notice" template (bare test content) it only retries.
 class Notices : public System {
 public:
-    explicit Notices(Engine& engine) : engine_(engine) {}
+    explicit Notices(Engine& engine);
     // Shows the damaged-profile notice naming both files.
     void ShowDamaged(const std::string& original, const std::string& aside);
     void EndFrame() override;
