@@ -8,13 +8,17 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "GameComponents.h"
 #include "fighters/Enemy.h"
 #include "match/UIHelper.h"
 #include "platform/prefs/MemoryPrefs.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runner/Headless.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
 #include "support/ArenaBot.h"
@@ -31,7 +35,20 @@ struct FightResult {
     int outcomes = 0;
     // Every fault by its text, those after a fighter fell included (the soak's tally).
     std::map<std::string, int> kinds;
+    // Pictures shown during the fight that the arena's list left out (drawn late).
+    std::set<std::string> unprepared;
 };
+
+// The pictures shown now: the sprites and images of every shown object.
+void ShownPictures(const Object& o, std::set<std::string>& out) {
+    if (!o.ActiveSelf() || o.Destroyed()) return;
+    for (auto& c : o.Components()) {
+        if (!c->Enabled()) continue;
+        if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && !s->sprite.Empty()) out.insert(s->sprite.name);
+        if (auto* i = dynamic_cast<const Image*>(c.get()); i && !i->sprite.Empty()) out.insert(i->sprite.name);
+    }
+    for (auto& child : o.Children()) ShownPictures(*child, out);
+}
 
 // The soak's tally of fault kinds over all fights, printed at the end of a tour.
 std::map<std::string, int>& FaultKinds() {
@@ -78,6 +95,9 @@ FightResult BotFight(int arena, unsigned seed, Style style) {
     // (the enemy stepping on a trap after the player fell), which the engine reports; only
     // faults of the fight itself count.
     std::optional<size_t> faultsWhenSettled;
+    const std::vector<std::string>& list = game.renderer->SceneSprites(scene);
+    const std::set<std::string> prepared(list.begin(), list.end());
+    std::set<std::string> unprepared;
     for (; frame < limit && e.SceneName() == scene; ++frame) {
         ObjectRef player = e.FindByName("Player");
         ObjectRef enemy = e.FindByName("Enemy");
@@ -85,9 +105,17 @@ FightResult BotFight(int arena, unsigned seed, Style style) {
             faultsWhenSettled = e.FaultCount();
         bot.Frame(frame);
         collect();
+        // Effects live for half a second or more, so a look every few frames sees them.
+        if (frame % 4 == 0 && e.SceneName() == scene) {
+            std::set<std::string> shown;
+            for (auto& root : e.Roots()) ShownPictures(*root, shown);
+            for (const std::string& picture : shown)
+                if (!prepared.count(picture)) unprepared.insert(picture);
+        }
     }
     FightResult r;
     r.kinds = std::move(kinds);
+    r.unprepared = std::move(unprepared);
     r.ended = e.SceneName() != scene;
     r.seconds = frame * Engine::kStepSeconds;
     r.faults = faultsWhenSettled.value_or(e.FaultCount());
@@ -130,6 +158,7 @@ std::vector<int> Tour(Style style, int fights, const char* title) {
             EXPECT_TRUE(r.ended) << "the fight did not end within 3 minutes";
             EXPECT_EQ(r.faults, 0u);
             EXPECT_EQ(r.outcomes, 1);
+            EXPECT_TRUE(r.unprepared.empty()) << "shown but not prepared: " << *r.unprepared.begin();
             wins += r.won;
             lengths.push_back(r.seconds);
             for (auto& [kind, n] : r.kinds) FaultKinds()[kind] += n;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,31 @@ TEST(AudioSynth, TheGamesSoundsAreValidAndSoundLikeSomething) {
         EXPECT_GT(b->Seconds(), 0.02);
         EXPECT_LE(b->Peak(), Synth::kCeiling + 1e-6f);
         EXPECT_GT(b->Peak(), 0.1f);
+    }
+}
+
+TEST(AudioSynth, MadeInPiecesEverySoundOfTheGameEqualsTheWholeSampleForSample) {
+    // Pieces of odd sizes, so that notes, the loop's wrapped tails and the pieces'
+    // edges fall everywhere; a piece asked for on its own (as a loop played from its
+    // middle would be) is the same as well.
+    Content content(POCKET_CONTENT_DIR);
+    SoundBank bank(content);
+    for (const std::string& name : bank.Names()) {
+        const SoundRecipe& recipe = *bank.Recipe(name);
+        if (!recipe.music) continue;
+        SCOPED_TRACE(name);
+        Pcm16 whole = Pcm16::From(Synth::Render(recipe));
+        Synth::Plan plan = Synth::MakePlan(recipe);
+        ASSERT_EQ(plan.samples, whole.samples.size());
+        std::vector<int16_t> pieced(plan.samples);
+        for (size_t first = 0, piece = 7919; first < plan.samples; first += piece, piece = piece * 3 % 40009 + 1)
+            Synth::RenderPiece(recipe, plan, first, std::min(piece, plan.samples - first), pieced.data() + first);
+        ASSERT_TRUE(pieced == whole.samples) << "first difference at sample "
+                                             << std::mismatch(pieced.begin(), pieced.end(), whole.samples.begin()).first -
+                                                    pieced.begin();
+        std::vector<int16_t> middle(1000);
+        Synth::RenderPiece(recipe, plan, plan.samples / 2, middle.size(), middle.data());
+        EXPECT_TRUE(std::equal(middle.begin(), middle.end(), whole.samples.begin() + plan.samples / 2));
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/SoundBank.h"
@@ -37,7 +39,40 @@ void ExpectSameAsAlone(SoundBank& bank, const std::string& name) {
     EXPECT_EQ(bank.Buffer(name), b);  // made once
 }
 
+// Ready() until the worker has made the sound (bounded: a stuck worker fails the test).
+const Pcm16* WhenReady(SoundBank& bank, const std::string& name) {
+    for (int i = 0; i < 2000; ++i) {
+        if (const Pcm16* p = bank.Ready(name)) return p;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+TEST(SoundBankWorker, LoopsAreMadeWhenPlayedAndLetGoWhenNothingNeedsThem) {
+    // In the background the loops are only planned; played, one is made (from its plan)
+    // as it sounds alone. Let go, its samples are gone, the effects stay, and played again
+    // it comes back the same.
+    SoundBank bank;
+    bank.Load(Sounds(140), "sounds.json");
+    bank.RenderAllInBackground();
+    const Pcm16 alone = Pcm16::From(Synth::Render(*bank.Recipe("loop")));
+    const Pcm16* first = WhenReady(bank, "loop");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->samples, alone.samples);
+    EXPECT_TRUE(first->loop);
+    ASSERT_NE(WhenReady(bank, "click"), nullptr);
+    EXPECT_FALSE(bank.Holds("slow-loop"));  // never played
+
+    EXPECT_EQ(bank.LetGoLoops({"slow-loop"}), std::vector<std::string>{"loop"});
+    EXPECT_FALSE(bank.Holds("loop"));
+    EXPECT_TRUE(bank.Holds("click"));
+    const Pcm16* again = WhenReady(bank, "loop");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->samples, alone.samples);
+    EXPECT_TRUE(bank.LetGoLoops({"loop"}).empty());
+}
 
 TEST(SoundBankWorker, SoundsMadeInTheBackgroundMatchSoundsMadeAlone) {
     // Asked for at once (the longest first, which the worker comes to last) and again

@@ -19,6 +19,8 @@ public:
     virtual void Stop(uint64_t voice) = 0;
     virtual void SetVolume(uint64_t voice, float volume) = 0;
     virtual bool Playing(uint64_t voice) const = 0;
+    // The sound's samples are going away (none of its voices plays): drop what was made of them.
+    virtual void Forget(const std::string& sound) { (void)sound; }
     // Real time passing, for backends that keep their own clock.
     virtual void Advance(double seconds) { (void)seconds; }
 };

@@ -5,6 +5,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Memory.h"
+#include "platform/engine/SceneReach.h"
 
 namespace platform {
 
@@ -108,8 +110,24 @@ bool AudioSystem::Busy() const {
 
 void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
+void AudioSystem::LetGoUnusedLoops() {
+    if (engine_.SceneName() == scene_) return;
+    scene_ = engine_.SceneName();
+    SceneReach* reach = engine_.Find<SceneReach>();
+    if (!reach) {
+        if (!reach_) reach_ = std::make_unique<SceneReach>(engine_.GetContent(), engine_.Registry());
+        reach = reach_.get();
+    }
+    std::set<std::string> keep = reach->Texts(scene_, engine_.CreatedAnywhere());
+    for (auto& [id, voice] : voices_) keep.insert(voice.sound);
+    std::vector<std::string> gone = bank_.LetGoLoops(keep);
+    for (const std::string& sound : gone) backend_->Forget(sound);
+    if (!gone.empty()) ReturnFreedMemory();
+}
+
 void AudioSystem::BeginFrame(double realDeltaTime) {
     TakeOpenedBackend();
+    if (backend_->WantsSamples()) LetGoUnusedLoops();
     StartWaiting();
     backend_->Advance(realDeltaTime);
 }

@@ -105,6 +105,13 @@ void SdlAudioBackend::SetVolume(uint64_t voice, float volume) {
     if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
+void SdlAudioBackend::Forget(const std::string& sound) {
+    auto it = chunks_.find(sound);
+    if (it == chunks_.end()) return;
+    Mix_FreeChunk(it->second.chunk);  // halts any channel still on it
+    chunks_.erase(it);
+}
+
 bool SdlAudioBackend::Playing(uint64_t voice) const {
     int ch = ChannelOf(voice);
     return ch >= 0 && Mix_Playing(ch) != 0;

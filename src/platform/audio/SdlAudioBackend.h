@@ -30,6 +30,7 @@ public:
     void Stop(uint64_t voice) override;
     void SetVolume(uint64_t voice, float volume) override;
     bool Playing(uint64_t voice) const override;
+    void Forget(const std::string& sound) override;
 
 private:
     SdlAudioBackend(int rate, uint16_t format, int channels) : rate_(rate), format_(format), channels_(channels) {}

@@ -23,10 +23,27 @@ SoundBank::SoundBank(Content& content) {
 
 SoundBank::~SoundBank() { StopWorker(); }
 
+namespace {
+constexpr size_t kLoopPiece = 1u << 15;  // samples a loop is made in at a time
+
+// A loop's samples from its plan, a piece at a time: only a piece's mixing floats exist
+// at once.
+Pcm16 MakeFromPlan(const SoundRecipe& recipe, const Synth::Plan& plan) {
+    Pcm16 out;
+    out.sampleRate = plan.sampleRate;
+    out.loop = recipe.loop;
+    out.samples.resize(plan.samples);
+    for (size_t first = 0; first < plan.samples; first += kLoopPiece)
+        Synth::RenderPiece(recipe, plan, first, std::min(kLoopPiece, plan.samples - first), out.samples.data() + first);
+    return out;
+}
+}  // namespace
+
 void SoundBank::StopWorker() {
     stopping_ = true;
     if (worker_.joinable()) worker_.join();
     stopping_ = false;
+    workerDone_ = true;
     waiting_.clear();
     jobs_.clear();
 }
@@ -42,7 +59,11 @@ void SoundBank::Load(const Json& data, const std::string& where) {
     for (auto& [name, recipe] : data["sounds"].items()) {
         listed_.insert(name);
         auto parsed = SoundRecipe::Parse(recipe, where + ": sounds." + name, problems_);
-        if (parsed) recipes_[name] = std::move(*parsed);
+        if (parsed) {
+            recipes_[name] = std::move(*parsed);
+            buffers_.erase(name);
+            plans_.erase(name);
+        }
     }
 }
 
@@ -51,8 +72,12 @@ const SoundRecipe* SoundBank::Recipe(const std::string& name) const {
     return it == recipes_.end() ? nullptr : &it->second;
 }
 
-const Pcm16* SoundBank::Keep(const std::string& name, Pcm16 samples) {
-    return buffers_.emplace(name, std::make_unique<Pcm16>(std::move(samples))).first->second.get();
+const Pcm16* SoundBank::Keep(const std::string& name, Made made) {
+    if (made.plan) {
+        plans_[name] = std::move(*made.plan);
+        return nullptr;
+    }
+    return (buffers_[name] = std::make_unique<Pcm16>(std::move(made.samples))).get();
 }
 
 const Pcm16* SoundBank::Buffer(const std::string& name) {
@@ -61,67 +86,134 @@ const Pcm16* SoundBank::Buffer(const std::string& name) {
     const SoundRecipe* recipe = Recipe(name);
     if (!recipe) return nullptr;
     auto job = waiting_.find(name);
-    if (job == waiting_.end()) return Keep(name, Pcm16::From(Synth::Render(*recipe)));
-    Job& j = *job->second;
-    waiting_.erase(job);
-    if (!j.claimed.exchange(true)) j.task();
-    return Keep(name, j.result.get());
+    if (job != waiting_.end()) {
+        Job& j = *job->second;
+        waiting_.erase(job);
+        if (!j.claimed.exchange(true)) j.task();
+        if (const Pcm16* kept = Keep(name, j.result.get())) return kept;
+    }
+    auto plan = plans_.find(name);
+    if (plan != plans_.end()) return Keep(name, {MakeFromPlan(*recipe, plan->second), std::nullopt});
+    return Keep(name, {Pcm16::From(Synth::Render(*recipe)), std::nullopt});
 }
 
 const Pcm16* SoundBank::Ready(const std::string& name) {
     auto it = buffers_.find(name);
     if (it != buffers_.end()) return it->second.get();
+    const SoundRecipe* recipe = Recipe(name);
+    if (!recipe || !worker_.joinable()) return Buffer(name);
     auto job = waiting_.find(name);
-    if (job == waiting_.end() || !worker_.joinable()) return Buffer(name);
-    Job& j = *job->second;
-    if (j.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        j.urgent = true;
-        anyUrgent_ = true;
-        return nullptr;
+    if (job != waiting_.end()) {
+        Job& j = *job->second;
+        if (j.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            j.urgent = true;
+            anyUrgent_ = true;
+            return nullptr;
+        }
+        waiting_.erase(job);
+        if (const Pcm16* kept = Keep(name, j.result.get())) return kept;
     }
-    waiting_.erase(job);
-    return Keep(name, j.result.get());
+    // Not made, or only planned: the worker makes it next.
+    auto plan = plans_.find(name);
+    std::packaged_task<Made()> task;
+    if (plan != plans_.end())
+        task = std::packaged_task<Made()>([recipe, p = plan->second] { return Made{MakeFromPlan(*recipe, p), std::nullopt}; });
+    else
+        task = std::packaged_task<Made()>([recipe] { return Made{Pcm16::From(Synth::Render(*recipe)), std::nullopt}; });
+    if (!Queue(name, std::move(task), true)) return Buffer(name);
+    return nullptr;
+}
+
+bool SoundBank::Queue(const std::string& name, std::packaged_task<Made()> task, bool urgent) {
+    auto job = std::make_unique<Job>();
+    job->task = std::move(task);
+    job->result = job->task.get_future();
+    job->urgent = urgent;
+    Job* j = job.get();
+    std::lock_guard lock(jobsMutex_);
+    jobs_.push_back(std::move(job));
+    if (urgent) anyUrgent_ = true;
+    if (workerDone_) {
+        if (worker_.joinable()) worker_.join();  // it has left its loop already
+        try {
+            worker_ = std::thread([this] {
+                for (;;) {
+                    Job* next = nullptr;
+                    {
+                        std::lock_guard lock(jobsMutex_);
+                        if (anyUrgent_.exchange(false))
+                            for (auto& job : jobs_)
+                                if (job->urgent && !job->claimed) {
+                                    next = job.get();
+                                    break;
+                                }
+                        if (!next)
+                            for (auto& job : jobs_)
+                                if (!job->claimed) {
+                                    next = job.get();
+                                    break;
+                                }
+                        if (!next || stopping_) {
+                            workerDone_ = true;
+                            return;
+                        }
+                    }
+                    if (!next->claimed.exchange(true)) next->task();
+                }
+            });
+            workerDone_ = false;
+        } catch (const std::system_error&) {
+            // No thread to be had: the job is done when its sound is asked for.
+        }
+    }
+    waiting_[name] = j;
+    return !workerDone_;
 }
 
 void SoundBank::RenderAllInBackground() {
     StopWorker();
     std::vector<std::pair<double, const std::string*>> order;
     for (auto& [name, recipe] : recipes_)
-        if (!buffers_.count(name)) order.push_back({recipe.Seconds(), &name});
-    // Short effects first, as a scene's first taps want them; the long loops come last.
+        if (!buffers_.count(name) && !plans_.count(name)) order.push_back({recipe.Seconds(), &name});
+    // Short effects first, as a scene's first taps want them; the long loops come last,
+    // and of them only their plans.
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [seconds, name] : order) {
         const SoundRecipe* recipe = &recipes_.at(*name);
-        auto job = std::make_unique<Job>();
         // Made into 16-bit samples on the worker: the floats never outlive the job.
-        job->task = std::packaged_task<Pcm16()>([recipe] { return Pcm16::From(Synth::Render(*recipe)); });
-        job->result = job->task.get_future();
-        waiting_[*name] = job.get();
-        jobs_.push_back(std::move(job));
+        if (Loops(*recipe))
+            Queue(*name, std::packaged_task<Made()>([recipe] { return Made{{}, Synth::MakePlan(*recipe)}; }), false);
+        else
+            Queue(*name, std::packaged_task<Made()>([recipe] { return Made{Pcm16::From(Synth::Render(*recipe)), std::nullopt}; }),
+                  false);
     }
-    try {
-        worker_ = std::thread([this] {
-            for (;;) {
-                Job* next = nullptr;
-                if (anyUrgent_.exchange(false))
-                    for (auto& job : jobs_)
-                        if (job->urgent && !job->claimed) {
-                            next = job.get();
-                            break;
-                        }
-                if (!next)
-                    for (auto& job : jobs_)
-                        if (!job->claimed) {
-                            next = job.get();
-                            break;
-                        }
-                if (!next || stopping_) return;
-                if (!next->claimed.exchange(true)) next->task();
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: every sound is made when first asked for instead.
+}
+
+std::vector<std::string> SoundBank::LetGoLoops(const std::set<std::string>& keep) {
+    std::vector<std::string> gone;
+    // Finished work for loops nobody waits for is taken, so its samples do not linger.
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const SoundRecipe* recipe = Recipe(it->first);
+        Job& j = *it->second;
+        if (recipe && Loops(*recipe) && !keep.count(it->first) &&
+            j.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            Made made = j.result.get();
+            if (made.plan) plans_[it->first] = std::move(*made.plan);
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
     }
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        const SoundRecipe* recipe = Recipe(it->first);
+        if (recipe && Loops(*recipe) && !keep.count(it->first)) {
+            gone.push_back(it->first);
+            it = buffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return gone;
 }
 
 std::vector<std::string> SoundBank::Names() const {

@@ -24,10 +24,7 @@ Pcm16 Pcm16::From(const SoundBuffer& buffer) {
     out.sampleRate = buffer.sampleRate;
     out.loop = buffer.loop;
     out.samples.resize(buffer.samples.size());
-    for (size_t i = 0; i < buffer.samples.size(); ++i) {
-        float s = buffer.samples[i];
-        out.samples[i] = s >= 1.0f ? int16_t{32767} : s <= -1.0f ? int16_t{-32768} : static_cast<int16_t>(s * 32767.0f);
-    }
+    for (size_t i = 0; i < buffer.samples.size(); ++i) out.samples[i] = FromSample(buffer.samples[i]);
     return out;
 }
 

@@ -26,6 +26,9 @@ struct Pcm16 {
 
     // Rounds as SDL's own float-to-16-bit conversion does.
     static Pcm16 From(const SoundBuffer& buffer);
+    static int16_t FromSample(float s) {
+        return s >= 1.0f ? int16_t{32767} : s <= -1.0f ? int16_t{-32768} : static_cast<int16_t>(s * 32767.0f);
+    }
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0; }
     float Peak() const;  // from 0 to 1
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,7 @@ float Blep(double t, double dt) {
 class Noise {
 public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
+    uint32_t State() const { return state_; }
     float Next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -60,12 +62,12 @@ float EnvelopeAt(const SoundRecipe::Envelope& e, double t, double gate) {
     return static_cast<float>(r > 0 ? level * r : 0);
 }
 
-// Adds one note of a voice into the buffer; with wrap > 0 samples past the end come
-// in again at the start.
-void AddNote(const SoundRecipe::Voice& v, const NoteSpan& n, Noise& noise, int rate, std::vector<float>& out,
-             bool wrap) {
+// Adds one note of a voice into the part of a sound of `size` samples that `out` holds,
+// from sample `lo` on; with wrap, samples past the end come in again at the start.
+void AddNote(const SoundRecipe::Voice& v, const NoteSpan& n, Noise& noise, int rate, size_t size, size_t lo,
+             std::vector<float>& out, bool wrap) {
     const double sr = rate;
-    const size_t size = out.size();
+    const size_t hi = lo + out.size();
     size_t first = static_cast<size_t>(std::llround(n.start * sr));
     size_t count = static_cast<size_t>(std::llround(n.total * sr));
     double phase = 0;
@@ -111,25 +113,22 @@ void AddNote(const SoundRecipe::Voice& v, const NoteSpan& n, Noise& noise, int r
             lowForHigh += aHigh * (x - lowForHigh);
             x -= lowForHigh;
         }
-        out[at] += static_cast<float>(x * v.volume * EnvelopeAt(v.envelope, t, n.gate));
+        if (at >= lo && at < hi) out[at - lo] += static_cast<float>(x * v.volume * EnvelopeAt(v.envelope, t, n.gate));
     }
 }
 
-}  // namespace
-
-SoundBuffer Synth::Render(const SoundRecipe& recipe, int sampleRate) {
-    SoundBuffer buffer;
-    buffer.sampleRate = sampleRate;
-    buffer.loop = recipe.loop;
-    buffer.samples.assign(static_cast<size_t>(std::llround(recipe.Seconds() * sampleRate)), 0.0f);
+// Every note of a music recipe in the order the whole sound adds them: its voice, its
+// span and its noise generator's seed (the voice's, as the notes before it left it
+// when `plan` is given).
+template <class Each>
+void ForEachNote(const SoundRecipe& recipe, int rate, Each&& each) {
     uint32_t seed = 0x9E3779B9u;
     for (const SoundRecipe::Voice& v : recipe.voices) {
         Noise noise(seed);
         seed = seed * 1664525u + 1013904223u;
         if (!recipe.music) {
             double release = std::min(static_cast<double>(v.envelope.release), static_cast<double>(v.duration));
-            AddNote(v, {v.delay, v.duration - release, v.duration, v.frequency, v.frequencyTo}, noise, sampleRate,
-                    buffer.samples, false);
+            each(v, NoteSpan{v.delay, v.duration - release, v.duration, v.frequency, v.frequencyTo}, noise);
             continue;
         }
         const double step = recipe.StepSeconds();
@@ -151,10 +150,28 @@ SoundBuffer Synth::Render(const SoundRecipe& recipe, int sampleRate) {
                 }
                 span.fromHz = from;
                 span.toHz = from * sweep;
-                AddNote(v, span, noise, sampleRate, buffer.samples, recipe.loop);
+                each(v, span, noise);
             }
         }
     }
+    (void)rate;
+}
+
+size_t SampleCount(const SoundRecipe& recipe, int rate) {
+    return static_cast<size_t>(std::llround(recipe.Seconds() * rate));
+}
+
+}  // namespace
+
+SoundBuffer Synth::Render(const SoundRecipe& recipe, int sampleRate) {
+    SoundBuffer buffer;
+    buffer.sampleRate = sampleRate;
+    buffer.loop = recipe.loop;
+    buffer.samples.assign(SampleCount(recipe, sampleRate), 0.0f);
+    const size_t size = buffer.samples.size();
+    ForEachNote(recipe, sampleRate, [&](const SoundRecipe::Voice& v, const NoteSpan& span, Noise& noise) {
+        AddNote(v, span, noise, sampleRate, size, 0, buffer.samples, recipe.music && recipe.loop);
+    });
     float peak = 0;
     for (float& s : buffer.samples) {
         s *= recipe.volume;
@@ -163,6 +180,55 @@ SoundBuffer Synth::Render(const SoundRecipe& recipe, int sampleRate) {
     if (peak > kCeiling)
         for (float& s : buffer.samples) s *= kCeiling / peak;
     return buffer;
+}
+
+Synth::Plan Synth::MakePlan(const SoundRecipe& recipe, int sampleRate) {
+    Plan plan;
+    plan.sampleRate = sampleRate;
+    plan.samples = SampleCount(recipe, sampleRate);
+    // The whole sound once, in pieces that never all exist at once: where each note's
+    // noise starts, then the peak the pieces reach.
+    std::vector<float> none;
+    ForEachNote(recipe, sampleRate, [&](const SoundRecipe::Voice& v, const NoteSpan& span, Noise& noise) {
+        plan.noise.push_back(noise.State());
+        AddNote(v, span, noise, sampleRate, plan.samples, 0, none, recipe.music && recipe.loop);
+    });
+    float peak = 0;
+    std::vector<float> piece;
+    for (size_t first = 0; first < plan.samples; first += kPlanPiece) {
+        Mix(recipe, plan, first, std::min(kPlanPiece, plan.samples - first), piece);
+        for (float s : piece) peak = std::max(peak, std::abs(s * recipe.volume));
+    }
+    plan.peak = peak;
+    return plan;
+}
+
+void Synth::Mix(const SoundRecipe& recipe, const Plan& plan, size_t first, size_t count, std::vector<float>& out) {
+    out.assign(count, 0.0f);
+    const size_t last = first + count;
+    const bool wrap = recipe.music && recipe.loop;
+    size_t k = 0;
+    ForEachNote(recipe, plan.sampleRate, [&](const SoundRecipe::Voice& v, const NoteSpan& span, Noise&) {
+        const uint32_t state = plan.noise[k++];
+        size_t from = static_cast<size_t>(std::llround(span.start * plan.sampleRate));
+        size_t to = from + static_cast<size_t>(std::llround(span.total * plan.sampleRate));
+        // Only notes that sound in this piece are played (from their start, as their
+        // filters and phase run on from there).
+        bool wraps = wrap && to > plan.samples;
+        if (!wraps && (from >= last || to <= first)) return;
+        Noise noise(state);
+        AddNote(v, span, noise, plan.sampleRate, plan.samples, first, out, wrap);
+    });
+}
+
+void Synth::RenderPiece(const SoundRecipe& recipe, const Plan& plan, size_t first, size_t count, int16_t* out) {
+    std::vector<float> piece;
+    Mix(recipe, plan, first, count, piece);
+    for (size_t i = 0; i < count; ++i) {
+        float s = piece[i] * recipe.volume;
+        if (plan.peak > kCeiling) s *= kCeiling / plan.peak;
+        out[i] = Pcm16::FromSample(s);
+    }
 }
 
 }  // namespace platform

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "platform/audio/SoundBuffer.h"
 #include "platform/audio/SoundRecipe.h"
 
@@ -12,6 +16,25 @@ public:
     static constexpr float kCeiling = 0.95f;  // the loudest sample after mixing
 
     static SoundBuffer Render(const SoundRecipe& recipe, int sampleRate = SoundBuffer::kSampleRate);
+
+    // What making a sound in pieces needs to know of the whole: its length, the peak the
+    // whole reaches (which sets its scale) and where each note's noise starts. Made by
+    // going through the sound once, a piece at a time.
+    struct Plan {
+        int sampleRate = SoundBuffer::kSampleRate;
+        size_t samples = 0;
+        float peak = 0;
+        std::vector<uint32_t> noise;
+    };
+    static Plan MakePlan(const SoundRecipe& recipe, int sampleRate = SoundBuffer::kSampleRate);
+    // Samples [first, first + count) of the sound as Pcm16::From(Render(recipe)) has them,
+    // to the bit.
+    static void RenderPiece(const SoundRecipe& recipe, const Plan& plan, size_t first, size_t count, int16_t* out);
+
+private:
+    static constexpr size_t kPlanPiece = 1u << 16;
+    // The piece's mixed notes before the volume and scale.
+    static void Mix(const SoundRecipe& recipe, const Plan& plan, size_t first, size_t count, std::vector<float>& out);
 };
 
 }  // namespace platform

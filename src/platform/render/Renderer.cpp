@@ -44,11 +44,14 @@ Renderer::Renderer(Engine& engine, const SpriteCatalog& sprites)
       fonts_(std::make_unique<FontCache>(FontPath(engine, "regular", FontCache::DefaultRegular()),
                                          FontPath(engine, "bold", FontCache::DefaultBold()))) {
     engine_.Provide<Renderer>(this);
+    // The sound system follows the same references for its loops.
+    if (!engine_.Find<SceneReach>()) engine_.Provide<SceneReach>(reach_.get());
     engine_.AddSystem(this);
 }
 
 Renderer::~Renderer() {
     if (engine_.Find<Renderer>() == this) engine_.Provide<Renderer>(nullptr);
+    if (engine_.Find<SceneReach>() == reach_.get()) engine_.Provide<SceneReach>(nullptr);
     window_.reset();
     offscreen_.reset();
 }
