@@ -115,7 +115,7 @@ void AudioSystem::LetGoUnusedLoops() {
     scene_ = engine_.SceneName();
     SceneReach* reach = engine_.Find<SceneReach>();
     if (!reach) {
-        if (!reach_) reach_ = std::make_unique<SceneReach>(engine_.GetContent(), engine_.Registry());
+        if (!reach_) reach_ = std::make_unique<SceneReach>(engine_);
         reach = reach_.get();
     }
     std::set<std::string> keep = reach->Texts(scene_, engine_.CreatedAnywhere());

@@ -68,6 +68,11 @@ public:
     // is loaded as far as it could be).
     std::vector<std::string> LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
+    // A scene's data as its last load read it; nullptr before its first load.
+    std::shared_ptr<const Json> LoadedSceneData(const std::string& name) const {
+        auto it = sceneData_.find(name);
+        return it == sceneData_.end() ? nullptr : it->second.json;
+    }
     const std::string& PendingScene() const { return pendingScene_; }
 
     // Objects.

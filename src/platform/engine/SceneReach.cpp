@@ -4,6 +4,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Content.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 
@@ -21,8 +22,8 @@ struct SceneReach::Walk {
 
     void Name(const std::string& text) {
         if (!texts.insert(text).second) return;  // already followed
-        for (const char* folder : kNamedFolders)
-            if (reach.folders_[folder].count(text)) todo.push_back(std::string(folder) + "/" + text + ".json");
+        for (auto& [folder, names] : reach.folders_)
+            if (names.count(text)) todo.push_back(folder + "/" + text + ".json");
     }
 
     void Visit(const Json& j) {
@@ -52,6 +53,14 @@ struct SceneReach::Walk {
             if (!seen.insert(file).second) continue;
             files.push_back(file);
             std::string error;
+            if (file.rfind("scenes/", 0) == 0) {
+                // The scene's load has read it already.
+                const std::string name = file.substr(7, file.size() - 12);
+                if (auto data = reach.engine_.LoadedSceneData(name)) {
+                    Visit(*data);
+                    continue;
+                }
+            }
             if (file.rfind("templates/", 0) == 0) {
                 // Templates are kept parsed by the content.
                 std::string name = file.substr(10, file.size() - 15);
@@ -63,12 +72,15 @@ struct SceneReach::Walk {
     }
 };
 
+SceneReach::SceneReach(Engine& engine)
+    : engine_(engine), content_(engine.GetContent()), registry_(engine.Registry()) {}
+
 void SceneReach::ListFolders() {
     if (listed_) return;
     listed_ = true;
     for (const char* folder : kNamedFolders) {
         auto names = content_.List(folder);
-        folders_[folder] = std::set<std::string>(names.begin(), names.end());
+        folders_.emplace_back(folder, std::set<std::string>(names.begin(), names.end()));
     }
 }
 

@@ -10,6 +10,7 @@ namespace platform {
 
 class ComponentRegistry;
 class Content;
+class Engine;
 
 // What a scene can bring into play, found by following its own references: the texts
 // of the scene's file and of every file those texts name in turn (templates, clips,
@@ -18,7 +19,7 @@ class Content;
 // system the sound names.
 class SceneReach {
 public:
-    SceneReach(Content& content, const ComponentRegistry& registry) : content_(content), registry_(registry) {}
+    explicit SceneReach(Engine& engine);
 
     // Every text reached from the scene and from these further templates (those a
     // service may create anywhere). Remembered per scene.
@@ -30,10 +31,11 @@ private:
     struct Walk;
     void ListFolders();
 
+    Engine& engine_;
     Content& content_;
     const ComponentRegistry& registry_;
     bool listed_ = false;
-    std::map<std::string, std::set<std::string>> folders_;  // folder: the names of its files
+    std::vector<std::pair<std::string, std::set<std::string>>> folders_;  // folder, the names of its files
     std::map<std::string, std::set<std::string>> texts_;
     std::map<std::string, std::vector<std::string>> files_;
 };

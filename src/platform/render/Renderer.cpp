@@ -40,7 +40,7 @@ glm::vec2 Renderer::View::ToWorld(glm::vec2 s) const {
 Renderer::Renderer(Engine& engine, const SpriteCatalog& sprites)
     : engine_(engine),
       sprites_(sprites),
-      reach_(std::make_unique<SceneReach>(engine.GetContent(), engine.Registry())),
+      reach_(std::make_unique<SceneReach>(engine)),
       fonts_(std::make_unique<FontCache>(FontPath(engine, "regular", FontCache::DefaultRegular()),
                                          FontPath(engine, "bold", FontCache::DefaultBold()))) {
     engine_.Provide<Renderer>(this);
