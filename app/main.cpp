@@ -123,7 +123,9 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     auto prefs = OpenProfile(profilePath, &aside);
     platform::Engine engine(registry, data, *prefs, static_cast<uint32_t>(std::random_device{}()));
     engine.SetLogEnabled(false);
-    engine.ReadScenesAhead(data.ReadAheadScenes());  // on a worker, beside the window's start-up
+    // The templates and the scenes every fight returns to are read on workers beside the window's start-up.
+    data.ReadTemplatesAhead();
+    engine.ReadScenesAhead(data.ReadAheadScenes());
     platform::Input input;
     platform::RealSystem system(engine);
     engine.Provide<platform::SystemServices>(&system);

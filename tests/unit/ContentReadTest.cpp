@@ -131,22 +131,32 @@ TEST(SpriteCatalogReading, RecipesReadWhenAskedMatchReadingEveryFileAtOnce) {
     EXPECT_NE(all.find("content/sprites/d-huge.json: sprites.lost2.size[0]: a number beyond"), std::string::npos) << all;
 }
 
-// A scene read ahead at start-up is only a head start: a file edited before the load is
-// read afresh, and one that cannot be read is reported at the load, as without it.
+// Scenes and templates read ahead at start-up are only a head start: a file edited before
+// its first use is read afresh, and one that cannot be read is reported then, as without it.
 TEST(SceneReadAhead, AnEditedOrBrokenSceneIsReadAtItsLoad) {
     TestContent content;
     content.Write("settings.json", R"({"layers": ["Default"], "readAhead": ["s", "t", "ghost"]})");
     content.Write("scenes/s.json", R"({"objects": [{"name": "First"}]})");
-    content.Write("scenes/t.json", R"({"objects": [{"name": "Kept"}]})");
+    content.Write("scenes/t.json", R"({"objects": [{"name": "Kept"}, {"template": "same"}]})");
+    content.Write("templates/edited.json", R"({"name": "Old"})");
+    content.Write("templates/same.json", R"({"name": "Same"})");
+    content.Write("templates/broken.json", R"({"name": "Broken"})");
     ComponentRegistry registry;
     RegisterProbe(registry);
     Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
-    content.Write("scenes/s.json", R"({"objects": [{"name": "Edited"}, {"name": "Twice"}]})");
-    EXPECT_TRUE(game.engine->LoadSceneNow("s").empty());
+    content.Write("scenes/s.json", R"({"objects": [{"name": "Edited"}, {"template": "edited"}, {"template": "broken"}]})");
+    content.Write("templates/edited.json", R"({"name": "New one"})");
+    content.Write("templates/broken.json", R"({"name": )");
+    auto atLoad = game.engine->LoadSceneNow("s");
+    ASSERT_EQ(atLoad.size(), 1u);
+    EXPECT_NE(atLoad[0].find("content/templates/broken.json: invalid JSON"), std::string::npos) << atLoad[0];
     EXPECT_NE(game.engine->FindAny("Edited"), nullptr);
     EXPECT_EQ(game.engine->FindAny("First"), nullptr);
+    EXPECT_NE(game.engine->FindAny("New one"), nullptr);
+    EXPECT_EQ(game.engine->FindAny("Old"), nullptr);
     EXPECT_TRUE(game.engine->LoadSceneNow("t").empty());
     EXPECT_NE(game.engine->FindAny("Kept"), nullptr);
+    EXPECT_NE(game.engine->FindAny("Same"), nullptr);
     content.Write("scenes/t.json", R"({"objects": [)");
     auto problems = game.engine->LoadSceneNow("t");
     ASSERT_EQ(problems.size(), 1u);

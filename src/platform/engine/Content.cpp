@@ -6,15 +6,63 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace platform {
 
+struct Content::Ahead {
+    struct Read {
+        std::string stamp;
+        std::promise<std::optional<Json>> promise;
+        std::future<std::optional<Json>> result;
+    };
+    std::map<std::string, Read> reads;  // fixed before the worker starts; each result taken once
+    std::thread worker;
+    ~Ahead() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
 Content::Content(std::string root) : roots_{std::move(root)} {}
 
 Content::Content(std::vector<std::string> roots) : roots_(std::move(roots)) {
     if (roots_.empty()) roots_.push_back(".");
+}
+
+Content::~Content() = default;
+
+std::string Content::Stamp(const std::string& relative) const {
+    std::error_code ec;
+    const fs::path file = fs::path(Find(relative)) / relative;
+    const auto when = fs::last_write_time(file, ec);
+    const auto size = ec ? 0 : fs::file_size(file, ec);
+    return ec ? std::string() : std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
+}
+
+void Content::ReadTemplatesAhead() {
+    if (ahead_) return;
+    auto ahead = std::make_unique<Ahead>();
+    for (auto& name : TemplateNames()) {
+        if (templates_.count(name)) continue;
+        Ahead::Read& r = ahead->reads[name];
+        r.stamp = Stamp("templates/" + name + ".json");
+        r.result = r.promise.get_future();
+    }
+    try {
+        // The worker reads files and fills its own promises; it touches nothing else here.
+        ahead->worker = std::thread([this, reads = &ahead->reads] {
+            for (auto& [name, r] : *reads) {
+                std::string error;
+                r.promise.set_value(ReadFile("templates/" + name + ".json", error));
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no worker to be had: each template is read when first asked for
+    }
+    ahead_ = std::move(ahead);
 }
 
 std::string Content::Find(const std::string& relative) const {
@@ -246,7 +294,16 @@ const Json* Content::Template(const std::string& name, std::string& error) {
         error = "no template named \"" + name + "\"";
         return nullptr;
     }
-    auto j = ReadFile("templates/" + name + ".json", error);
+    const std::string relative = "templates/" + name + ".json";
+    if (ahead_) {
+        auto read = ahead_->reads.find(name);
+        if (read != ahead_->reads.end() && read->second.result.valid()) {
+            std::optional<Json> j = read->second.result.get();
+            if (j && !read->second.stamp.empty() && read->second.stamp == Stamp(relative))
+                return &templates_.emplace(name, std::move(*j)).first->second;
+        }
+    }
+    auto j = ReadFile(relative, error);
     if (!j) return nullptr;
     return &templates_.emplace(name, std::move(*j)).first->second;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +19,9 @@ class Content {
 public:
     explicit Content(std::string root);
     explicit Content(std::vector<std::string> roots);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
 
     // The game's own folder.
     const std::string& Root() const { return roots_.front(); }
@@ -34,6 +39,13 @@ public:
     std::vector<std::string> ReadAheadScenes();
     // Replaces one top-level setting for the rest of the run (the runner's `setting`).
     void SetSetting(const std::string& key, Json value);
+
+    // Starts reading every template on a worker, so that Template() finds each one read
+    // instead of reading it then. A template whose file changes before it is first asked
+    // for is read afresh, and one that cannot be read is reported then, as without this.
+    void ReadTemplatesAhead();
+    // A file's last change and size, to tell whether it changed; empty when it cannot be seen.
+    std::string Stamp(const std::string& relative) const;
 
     // Reads a JSON file of the folders; nullopt with a message naming the file when it fails.
     // Every file is read through here, so these bounds hold for all content: no file is
@@ -81,6 +93,8 @@ private:
     std::vector<std::string> roots_;
     std::optional<Json> settings_;
     std::map<std::string, Json> templates_;
+    struct Ahead;  // templates being read on a worker
+    std::unique_ptr<Ahead> ahead_;
     std::map<std::string, Json> tuning_;
     bool spritesListed_ = false, soundsListed_ = false;
     std::set<std::string> sprites_;

@@ -363,21 +363,13 @@ std::vector<std::string> Engine::LoadSceneNow(const std::string& name) {
     return problems;
 }
 
-std::string Engine::SceneStamp(const std::string& relative) const {
-    std::error_code ec;
-    std::filesystem::path file = std::filesystem::path(content_.Find(relative)) / relative;
-    auto when = std::filesystem::last_write_time(file, ec);
-    auto size = ec ? 0 : std::filesystem::file_size(file, ec);
-    return ec ? std::string() : std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
-}
-
 void Engine::ReadScenesAhead(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (!content_.HasScene(name)) continue;
         SceneData& cached = sceneData_[name];
         if (cached.json || cached.ahead.valid()) continue;
         const std::string relative = "scenes/" + name + ".json";
-        cached.aheadStamp = SceneStamp(relative);
+        cached.aheadStamp = content_.Stamp(relative);
         try {
             // Reading touches nothing but the files, so the worker shares no state.
             cached.ahead = std::async(std::launch::async, [this, relative]() -> std::shared_ptr<const Json> {
@@ -400,7 +392,7 @@ void Engine::DoLoadScene(std::string nameCopy, std::vector<std::string>& problem
         return;
     }
     const std::string relative = "scenes/" + name + ".json";
-    const std::string stamp = SceneStamp(relative);
+    const std::string stamp = content_.Stamp(relative);
     SceneData& cached = sceneData_[name];
     if (cached.ahead.valid()) {
         std::shared_ptr<const Json> read = cached.ahead.get();

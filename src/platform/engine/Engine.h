@@ -313,7 +313,6 @@ private:
         std::future<std::shared_ptr<const Json>> ahead;
         std::string aheadStamp;
     };
-    std::string SceneStamp(const std::string& relative) const;
     std::map<std::string, SceneData> sceneData_;
 };
 

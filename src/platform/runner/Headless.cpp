@@ -9,7 +9,9 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
                    uint32_t seed)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
-    engine->ReadScenesAhead(content.ReadAheadScenes());  // on a worker, beside the rest of the start-up
+    // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
+    content.ReadTemplatesAhead();
+    engine->ReadScenesAhead(content.ReadAheadScenes());
     system = std::make_unique<FixedSystem>(*engine);
     engine->Provide<SystemServices>(system.get());
     engine->Provide<Input>(&input);
