@@ -9,7 +9,14 @@ bool IsGround(const std::string& tag) { return tag == "ground" || tag == "ground
 }  // namespace
 
 PlayerController& DetectGround::Player() const {
-    if (PlayerController* player = GetObject().GetComponentInParent<PlayerController>()) return *player;
+    const uint64_t structure = GetEngine().StructureVersion();
+    PlayerController* player = player_.Get();
+    if (!player || structure != playerAt_) {
+        player = GetObject().GetComponentInParent<PlayerController>();
+        player_ = player;
+        playerAt_ = structure;
+    }
+    if (player) return *player;
     throw platform::Fault("no PlayerController on " + GetObject().Name() + " or above it");
 }
 

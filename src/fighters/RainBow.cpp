@@ -32,7 +32,7 @@ void RainBow::OnFixedStep() {
         clipLooked_ = true;
     }
     if (auto* clip = clip_.Get()) clip->SetEnabled(true);
-    if (distance < 5.0f) arena::PlaySound(engine, "detonation");
+    if (distance < 5.0f) beep_.Play(engine, "detonation");
 }
 
 void RainBow::OnContactBegin(const platform::Contact& contact) {

@@ -21,6 +21,7 @@ public:
 private:
     // What every step acts on, found once.
     arena::KeptObject player_;
+    arena::KeptSound beep_;  // played at every step while the player is close
     platform::Ref<platform::SpriteRenderer> sprite_;
     platform::Ref<platform::ClipPlayer> clip_;
     bool clipLooked_ = false;
