@@ -150,7 +150,7 @@ void UiSystem::FindCanvases() const {
     std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     trees_.resize(shown.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-        trees_[i].Build(*shown[i].second);
+        trees_[i].Build(*shown[i].second, kinds_);
         for (const UiNode& n : trees_[i].nodes)
             if (Live(n.panel)) panelShown_ = true;
     }

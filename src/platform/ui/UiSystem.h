@@ -101,6 +101,7 @@ private:
     void FindCanvases() const;
     std::vector<Ref<Canvas>> known_;         // every woken canvas of the scene
     mutable std::vector<UiTree> trees_;      // the shown ones, in scene order
+    mutable UiTree::KindCache kinds_;
     mutable bool panelShown_ = false;
     uint64_t joins_ = 1;  // bumped when a canvas joins or leaves
     // The structure version and joins the lists were found for.

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/engine/ComponentType.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -20,14 +21,34 @@
 namespace platform {
 
 namespace {
+UiTree::Kinds KindsOf(Component* c) {
+    UiTree::Kinds k;
+    k.rect = dynamic_cast<UIRect*>(c) != nullptr;
+    k.panel = dynamic_cast<Panel*>(c) != nullptr;
+    k.list = dynamic_cast<ScrollList*>(c) != nullptr;
+    k.button = dynamic_cast<Button*>(c) != nullptr;
+    k.toggle = dynamic_cast<Toggle*>(c) != nullptr;
+    k.dropdown = dynamic_cast<Dropdown*>(c) != nullptr;
+    k.field = dynamic_cast<InputField*>(c) != nullptr;
+    k.joystick = dynamic_cast<Joystick*>(c) != nullptr;
+    k.touch = dynamic_cast<TouchControl*>(c) != nullptr;
+    k.control = k.button || k.toggle || k.dropdown || k.field || k.joystick || k.list;
+    k.drawn = true;
+    if (dynamic_cast<Image*>(c)) k.drawnAs = UiNode::Drawn::Image;
+    else if (dynamic_cast<Label*>(c)) k.drawnAs = UiNode::Drawn::Label;
+    else if (k.field) k.drawnAs = UiNode::Drawn::Field;
+    else if (dynamic_cast<WorldView*>(c)) k.drawnAs = UiNode::Drawn::View;
+    else k.drawn = false;
+    return k;
+}
+
 template <class T>
-void First(T*& slot, Component* c) {
-    if (!slot)
-        if (auto* t = dynamic_cast<T*>(c)) slot = t;
+void First(T*& slot, bool is, Component* c) {
+    if (!slot && is) slot = static_cast<T*>(c);
 }
 }  // namespace
 
-void UiTree::Build(Canvas& c) {
+void UiTree::Build(Canvas& c, KindCache& kinds) {
     canvas = &c;
     nodes.clear();
     std::function<void(Object&, int)> visit = [&](Object& o, int parent) {
@@ -36,28 +57,23 @@ void UiTree::Build(Canvas& c) {
         UiNode& n = nodes.back();
         n.object = &o;
         n.parent = parent;
-        const UIRect* rect = nullptr;
         for (auto& owned : o.Components()) {
             Component* comp = owned.get();
-            if (!rect)
-                if (auto* r = dynamic_cast<const UIRect*>(comp)) rect = r;
-            First(n.panel, comp);
-            First(n.list, comp);
-            First(n.button, comp);
-            First(n.toggle, comp);
-            First(n.dropdown, comp);
-            First(n.field, comp);
-            First(n.joystick, comp);
-            First(n.touch, comp);
-            if (dynamic_cast<Button*>(comp) || dynamic_cast<Toggle*>(comp) || dynamic_cast<Dropdown*>(comp) ||
-                dynamic_cast<InputField*>(comp) || dynamic_cast<Joystick*>(comp) || dynamic_cast<ScrollList*>(comp))
-                n.controls.push_back(comp);
-            if (dynamic_cast<Image*>(comp)) n.drawn.push_back({UiNode::Drawn::Image, comp});
-            else if (dynamic_cast<Label*>(comp)) n.drawn.push_back({UiNode::Drawn::Label, comp});
-            else if (dynamic_cast<InputField*>(comp)) n.drawn.push_back({UiNode::Drawn::Field, comp});
-            else if (dynamic_cast<WorldView*>(comp)) n.drawn.push_back({UiNode::Drawn::View, comp});
+            auto found = kinds.find(&comp->Type());
+            if (found == kinds.end()) found = kinds.emplace(&comp->Type(), KindsOf(comp)).first;
+            const Kinds& k = found->second;
+            if (!n.rect && k.rect) n.rect = static_cast<const UIRect*>(comp);
+            First(n.panel, k.panel, comp);
+            First(n.list, k.list, comp);
+            First(n.button, k.button, comp);
+            First(n.toggle, k.toggle, comp);
+            First(n.dropdown, k.dropdown, comp);
+            First(n.field, k.field, comp);
+            First(n.joystick, k.joystick, comp);
+            First(n.touch, k.touch, comp);
+            if (k.control) n.controls.push_back(comp);
+            if (k.drawn) n.drawn.push_back({k.drawnAs, comp});
         }
-        n.rect = rect;
         for (auto& child : o.Children())
             if (child->ActiveSelf() && !child->Destroyed()) visit(*child, static_cast<int>(index));
         nodes[index].end = static_cast<int>(nodes.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/UiPlacement.h"
@@ -8,6 +9,7 @@ namespace platform {
 class Button;
 class Canvas;
 class Component;
+struct ComponentType;
 class Dropdown;
 class InputField;
 class Joystick;
@@ -46,8 +48,17 @@ struct UiTree {
     Canvas* canvas = nullptr;
     std::vector<UiNode> nodes;  // nodes[0] is the canvas's object
 
+    // What a component type is to the UI, found once per type: every component of a type
+    // has the same kinds, so the type checks need not be made again for each one.
+    struct Kinds {
+        bool rect = false, panel = false, list = false, button = false, toggle = false, dropdown = false,
+             field = false, joystick = false, touch = false, control = false, drawn = false;
+        UiNode::Drawn drawnAs = UiNode::Drawn::Image;
+    };
+    using KindCache = std::unordered_map<const ComponentType*, Kinds>;
+
     // Builds the shown part below the canvas's object.
-    void Build(Canvas& c);
+    void Build(Canvas& c, KindCache& kinds);
 
     // Visits the nodes in drawing order with their placements; enter returns whether to
     // go into the children, leave follows them (as UiLayout::Walk does).
