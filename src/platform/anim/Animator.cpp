@@ -36,12 +36,12 @@ void Animator::SetBool(std::string name, bool value) {
     size_t i = static_cast<size_t>(Parameter(name, false));
     if (values_[i] == value) return;
     values_[i] = value;
-    GetEngine().Log("bool " + GetObject().Name() + " " + name + (value ? " true" : " false"));
+    if (GetEngine().Logging()) GetEngine().Log("bool " + GetObject().Name() + " " + name + (value ? " true" : " false"));
 }
 
 void Animator::SetTrigger(std::string name) {
     values_[static_cast<size_t>(Parameter(name, true))] = true;
-    GetEngine().Log("trigger " + GetObject().Name() + " " + name);
+    if (GetEngine().Logging()) GetEngine().Log("trigger " + GetObject().Name() + " " + name);
 }
 
 void Animator::ResetTrigger(std::string name) { values_[static_cast<size_t>(Parameter(name, true))] = false; }
@@ -76,7 +76,7 @@ void Animator::Enter(int state) {
     stateLength_ = 0;
     clock_.Reset(GetEngine());
     const AnimatorController::State& s = m.States()[static_cast<size_t>(state)];
-    GetEngine().Log("state " + GetObject().Name() + " " + s.name);
+    if (GetEngine().Logging()) GetEngine().Log("state " + GetObject().Name() + " " + s.name);
     ClipPlayer* player = GetObject().GetComponent<ClipPlayer>();
     if (s.clip.empty()) {
         if (player) player->Stop();

@@ -35,7 +35,7 @@ void ClipPlayer::PlayNamed(const std::string& name) {
     reported_.assign(clip_->Tracks().size(), false);
     if (!again) TakeBases();
     clock_.Reset(GetEngine());
-    GetEngine().Log("clip " + GetObject().Name() + " " + name);
+    if (GetEngine().Logging()) GetEngine().Log("clip " + GetObject().Name() + " " + name);
     Apply();
     if (clip_->Length() <= 0) playing_ = false;
 }
@@ -99,8 +99,10 @@ void ClipPlayer::Bind() {
     for (size_t i = 0; i < tracks.size(); ++i) {
         Object* target = TargetOf(tracks[i]);
         bound_[i].target = target;
-        if (target && tracks[i].target == AnimationClip::Target::Member)
+        if (target && tracks[i].target == AnimationClip::Target::Member) {
             bound_[i].member = target->FindComponent(tracks[i].component);
+            if (bound_[i].member) bound_[i].writer = MemberWriter::Find(bound_[i].member->Type(), tracks[i].member);
+        }
     }
     boundClip_ = clip_.get();
     boundVersion_ = version;
@@ -132,7 +134,7 @@ void ClipPlayer::Apply() {
                 continue;
             }
             std::string error;
-            if (!MemberWriter::Write(*c, track.member, AnimationClip::Sample(track, time_), error)) Problem(i, error);
+            if (!MemberWriter::Write(*c, bound_[i].writer, AnimationClip::Sample(track, time_), error)) Problem(i, error);
             continue;
         }
         auto v = AnimationClip::SampleNumbers(track, time_);

@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/FrameClock.h"
+#include "platform/anim/MemberWriter.h"
 #include "platform/engine/Array.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Schema.h"
@@ -63,6 +64,7 @@ private:
     struct Bound {
         Object* target = nullptr;
         Component* member = nullptr;
+        MemberWriter::Found writer;  // the member's setter, found once per binding
     };
     std::vector<Bound> bound_;
     const AnimationClip* boundClip_ = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FieldAccess.h"
+#include "platform/engine/FieldTraits.h"
+#include "platform/engine/ImmediateContext.h"
 
 namespace platform {
 
@@ -13,6 +15,34 @@ bool MemberWriter::Has(const ComponentType& type, const std::string& member) { r
 
 bool MemberWriter::Write(Component& component, const std::string& member, const Json& value, std::string& error) {
     return WriteMember(component, member, value, error);
+}
+
+MemberWriter::Found MemberWriter::Find(const ComponentType& type, const std::string& member) {
+    Found f;
+    f.type = &type;
+    f.member = member;
+    f.where = type.name + "." + member;
+    if (const PropertyInfo* p = type.FindProperty(member); p && p->read) f.read = &p->read;
+    else if (const FieldInfo* field = type.FindField(member)) f.read = &field->read;
+    return f;
+}
+
+bool MemberWriter::Write(Component& component, const Found& found, const Json& value, std::string& error) {
+    // Found for another type: the plain way.
+    if (found.type != &component.Type()) return Write(component, found.member, value, error);
+    if (!found.read) {
+        error = found.type->name + " has no field or settable property \"" + found.member + "\"";
+        return false;
+    }
+    ImmediateContext ctx(component.GetEngine());
+    ReadArgs args{ctx, found.where, nullptr};
+    bool ok = (*found.read)(component, value, args);
+    if (ctx.Failed()) {
+        error = ctx.Problem();
+        return false;
+    }
+    if (!ok) error = found.where + ": the value does not fit";
+    return ok;
 }
 
 Json MemberWriter::Number(double v) {

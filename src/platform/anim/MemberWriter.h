@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/engine/Types.h"
@@ -7,6 +8,7 @@ namespace platform {
 
 class Component;
 struct ComponentType;
+struct ReadArgs;
 
 // Writes a component's field or settable property by name from a JSON value, read
 // exactly as scene data is, so players can drive components they do not know.
@@ -20,6 +22,17 @@ public:
     static bool Write(Component& component, const std::string& member, const Json& value, std::string& error);
     // Whole numbers as integers, so integer fields accept them; other values unchanged.
     static Json Number(double v);
+
+    // A member of one component type found once, to be written many times (a clip writes
+    // the same members every frame). Writing through it is Write without the lookups.
+    struct Found {
+        const ComponentType* type = nullptr;
+        std::string member;
+        const std::function<bool(Component&, const Json&, const ReadArgs&)>* read = nullptr;
+        std::string where;  // "Type.member"
+    };
+    static Found Find(const ComponentType& type, const std::string& member);
+    static bool Write(Component& component, const Found& found, const Json& value, std::string& error);
 };
 
 }  // namespace platform

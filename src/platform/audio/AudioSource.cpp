@@ -21,7 +21,7 @@ void AudioSource::SetVolume(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     if (v == volume) return;
     volume = v;
-    GetEngine().Log("volume " + GetObject().Name() + " " + FormatReal(v));
+    if (GetEngine().Logging()) GetEngine().Log("volume " + GetObject().Name() + " " + FormatReal(v));
     if (AudioSystem* audio = GetEngine().Find<AudioSystem>()) audio->Refresh(*this);
 }
 

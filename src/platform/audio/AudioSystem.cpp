@@ -77,7 +77,7 @@ void AudioSystem::Play(AudioSource& source) {
     if (waiting) backend_->Stop(source.Id());
     else backend_->Start(source.Id(), source.sound, samples, recipe->Seconds(), heard, loop);
     voices_[source.Id()] = {Ref<AudioSource>(&source), heard, loop, waiting, source.sound, recipe->Seconds()};
-    engine_.Log("sound " + source.GetObject().Name());
+    if (engine_.Logging()) engine_.Log("sound " + source.GetObject().Name());
 }
 
 void AudioSystem::Stop(AudioSource& source) {

@@ -634,6 +634,12 @@ const std::vector<Component*>& Engine::SteppingComponents() {
 }
 
 void Engine::RunStarts() {
+    // Nothing new to start, and nothing shown, woken or switched on since the last look
+    // (each of those changes the structure): the waiting ones still wait.
+    if (startsSeen_ == structureVersion_ && startsWaiting_ == pendingStart_.size()) return;
+    // As of before the starts: each start changes the structure, so what a start woke is
+    // looked at in the next frame.
+    startsSeen_ = structureVersion_;
     // Starts may wake more components; those start in a later frame.
     std::vector<std::shared_ptr<ComponentHandle>> waiting;
     std::vector<std::shared_ptr<ComponentHandle>> batch;
@@ -651,6 +657,7 @@ void Engine::RunStarts() {
     }
     waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
     pendingStart_.swap(waiting);
+    startsWaiting_ = pendingStart_.size();
 }
 
 void Engine::RunFixedSteps() {

@@ -191,6 +191,8 @@ public:
     // The event log that the runner reads ("sound pjump", "scene-load menu", ...).
     void Log(const std::string& line);
     void SetLogEnabled(bool on) { logEnabled_ = on; }
+    // Whether lines are kept: callers on hot paths build none while nothing reads them.
+    bool Logging() const { return logEnabled_; }
     // Benchmarks: when on, the wall time spent in fixed steps (components' steps, physics and
     // its reports) is added up, apart from the rest of the frame.
     void SetStepTiming(bool on) { stepTiming_ = on; }
@@ -259,6 +261,8 @@ private:
 
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::shared_ptr<ComponentHandle>> pendingStart_;
+    uint64_t startsSeen_ = 0;  // the structure version and the waiting count of the last look at them
+    size_t startsWaiting_ = 0;
     std::vector<ObjectRef> pendingDestroy_;
     std::string sceneName_;
     std::string pendingScene_;

@@ -74,7 +74,7 @@ bool UiTriggers::Overlap(const std::vector<glm::vec2>& a, const std::vector<glm:
 void UiTriggers::Tell(const Pair& p, Engine::Report kind) {
     UiCollider* a = p.a.Get();
     UiCollider* b = p.b.Get();
-    if (a && b && kind != Engine::Report::TriggerStay)
+    if (a && b && kind != Engine::Report::TriggerStay && engine_.Logging())
         engine_.Log(std::string(kind == Engine::Report::TriggerBegin ? "trigger-begin " : "trigger-end ") +
                     a->GetObject().Name() + " " + b->GetObject().Name());
     // Either side may be gone by now (an end after a removal): the other still hears it.
