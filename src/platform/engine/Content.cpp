@@ -275,7 +275,8 @@ std::vector<std::string> Content::ListJson(const std::string& folder) const {
             const bool regular = it->is_regular_file(entry);
             if (entry && it->path().extension() == ".json") problem(it->path(), entry);
             if (!regular || it->path().extension() != ".json") continue;
-            names.push_back(fs::relative(it->path(), dir, entry).replace_extension().generic_string());
+            // As listed under the folder (no link resolved, which a name need not know).
+            names.push_back(it->path().lexically_relative(dir).replace_extension().generic_string());
         }
         if (ec) problem(dir, ec);
     }
