@@ -166,7 +166,9 @@ public:
     void Stop(uint64_t voice) override { started.erase(voice); }
     void SetVolume(uint64_t, float) override {}
     bool Playing(uint64_t voice) const override { return started.count(voice) > 0; }
+    void Forget(const std::string& sound) override { forgotten.push_back(sound); }
     std::map<uint64_t, std::pair<std::string, size_t>> started;
+    std::vector<std::string> forgotten;
 };
 
 TEST_F(AudioSourceTest, ADeviceOpenedLateTakesTheMusicAndSoundsWaitForTheirSamples) {
@@ -197,6 +199,36 @@ TEST_F(AudioSourceTest, ADeviceOpenedLateTakesTheMusicAndSoundsWaitForTheirSampl
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(seen.started.count(Source("pjump").Id()), 1u);
+}
+
+TEST_F(AudioSourceTest, ALoopNoVoicePlaysAfterASceneChangeIsLetGoAndTheDeviceForgetsIt) {
+    // The tune plays on a device that wants samples; in the next scene nothing plays it,
+    // so its samples go (after the device has dropped what it made of them), and played
+    // again it is made again, the same.
+    content.Write("scenes/quiet.json", R"({"objects": [{"name": "still"}]})");
+    std::promise<std::unique_ptr<AudioBackend>> opened;
+    game->audio->OpenLater(opened.get_future());
+    auto device = std::make_unique<SampleBackend>();
+    SampleBackend& seen = *device;
+    opened.set_value(std::move(device));
+    SoundBank& bank = game->audio->Bank();
+    for (int i = 0; i < 500 && !bank.Holds("tune"); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(bank.Holds("tune"));
+    const std::vector<int16_t> first = bank.Buffer("tune")->samples;
+    E().LoadScene("quiet");
+    Frames(2);
+    EXPECT_FALSE(bank.Holds("tune"));
+    EXPECT_EQ(seen.forgotten, std::vector<std::string>{"tune"});
+    E().LoadScene("sound");
+    for (int i = 0; i < 500 && !bank.Holds("tune"); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(bank.Holds("tune"));
+    EXPECT_EQ(bank.Buffer("tune")->samples, first);
 }
 
 }  // namespace

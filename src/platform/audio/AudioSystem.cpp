@@ -6,7 +6,6 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Memory.h"
-#include "platform/engine/SceneReach.h"
 
 namespace platform {
 
@@ -113,12 +112,10 @@ void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(vol
 void AudioSystem::LetGoUnusedLoops() {
     if (engine_.SceneName() == scene_) return;
     scene_ = engine_.SceneName();
-    SceneReach* reach = engine_.Find<SceneReach>();
-    if (!reach) {
-        if (!reach_) reach_ = std::make_unique<SceneReach>(engine_);
-        reach = reach_.get();
-    }
-    std::set<std::string> keep = reach->Texts(scene_, engine_.CreatedAnywhere());
+    // The scene's own loops have started (or wait for their samples) by now. A loop a
+    // table could pick (the music source names every arena's tune) is made again when
+    // it is played: its plan makes that quick.
+    std::set<std::string> keep;
     for (auto& [id, voice] : voices_) keep.insert(voice.sound);
     std::vector<std::string> gone = bank_.LetGoLoops(keep);
     for (const std::string& sound : gone) backend_->Forget(sound);

@@ -14,7 +14,6 @@ namespace platform {
 
 class AudioSource;
 class Engine;
-class SceneReach;
 
 // Sound for the game: the sound bank made from content/sounds.json and the playing
 // sources, sent to a backend (the device, or silence without one). Every play is
@@ -64,7 +63,7 @@ private:
     float Heard(const AudioSource& source) const;
     void StartWaiting();
     void TakeOpenedBackend();
-    // On a new scene: lets go of the music loops neither it can play nor any voice plays.
+    // On a new scene: lets go of the music loops no voice plays.
     void LetGoUnusedLoops();
 
     Engine& engine_;
@@ -72,7 +71,6 @@ private:
     SoundBank bank_;
     std::map<uint64_t, Voice> voices_;
     std::future<std::unique_ptr<AudioBackend>> opening_;
-    std::unique_ptr<SceneReach> reach_;
     std::string scene_;  // the scene whose loops are kept
     bool muted_ = false;
     float masterVolume_ = 1;

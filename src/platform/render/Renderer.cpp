@@ -44,7 +44,7 @@ Renderer::Renderer(Engine& engine, const SpriteCatalog& sprites)
       fonts_(std::make_unique<FontCache>(FontPath(engine, "regular", FontCache::DefaultRegular()),
                                          FontPath(engine, "bold", FontCache::DefaultBold()))) {
     engine_.Provide<Renderer>(this);
-    // The sound system follows the same references for its loops.
+    // Checks of the content follow the same references.
     if (!engine_.Find<SceneReach>()) engine_.Provide<SceneReach>(reach_.get());
     engine_.AddSystem(this);
 }
