@@ -186,19 +186,16 @@ Synth::Plan Synth::MakePlan(const SoundRecipe& recipe, int sampleRate) {
     Plan plan;
     plan.sampleRate = sampleRate;
     plan.samples = SampleCount(recipe, sampleRate);
-    // The whole sound once, in pieces that never all exist at once: where each note's
-    // noise starts, then the peak the pieces reach.
-    std::vector<float> none;
+    // The whole sound once (a pass of its own per piece would cost as much again, and
+    // this runs for every loop at start-up): where each note's noise starts, and the
+    // peak. Only the plan is kept.
+    std::vector<float> whole(plan.samples, 0.0f);
     ForEachNote(recipe, sampleRate, [&](const SoundRecipe::Voice& v, const NoteSpan& span, Noise& noise) {
         plan.noise.push_back(noise.State());
-        AddNote(v, span, noise, sampleRate, plan.samples, 0, none, recipe.music && recipe.loop);
+        AddNote(v, span, noise, sampleRate, plan.samples, 0, whole, recipe.music && recipe.loop);
     });
     float peak = 0;
-    std::vector<float> piece;
-    for (size_t first = 0; first < plan.samples; first += kPlanPiece) {
-        Mix(recipe, plan, first, std::min(kPlanPiece, plan.samples - first), piece);
-        for (float s : piece) peak = std::max(peak, std::abs(s * recipe.volume));
-    }
+    for (float s : whole) peak = std::max(peak, std::abs(s * recipe.volume));
     plan.peak = peak;
     return plan;
 }

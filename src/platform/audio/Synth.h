@@ -19,7 +19,7 @@ public:
 
     // What making a sound in pieces needs to know of the whole: its length, the peak the
     // whole reaches (which sets its scale) and where each note's noise starts. Made by
-    // going through the sound once, a piece at a time.
+    // going through the whole sound once; only these numbers are kept.
     struct Plan {
         int sampleRate = SoundBuffer::kSampleRate;
         size_t samples = 0;
@@ -32,7 +32,6 @@ public:
     static void RenderPiece(const SoundRecipe& recipe, const Plan& plan, size_t first, size_t count, int16_t* out);
 
 private:
-    static constexpr size_t kPlanPiece = 1u << 16;
     // The piece's mixed notes before the volume and scale.
     static void Mix(const SoundRecipe& recipe, const Plan& plan, size_t first, size_t count, std::vector<float>& out);
 };
