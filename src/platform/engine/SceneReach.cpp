@@ -84,12 +84,12 @@ void SceneReach::ListFolders() {
     }
 }
 
-const std::set<std::string>& SceneReach::Texts(const std::string& scene, const std::set<std::string>& alsoTemplates) {
-    auto found = texts_.find(scene);
-    if (found != texts_.end()) return found->second;
+std::set<std::string> SceneReach::Texts(const std::string& scene, const std::set<std::string>& alsoTemplates) {
     ListFolders();
-    std::set<std::string>& texts = texts_[scene];
-    Walk walk{*this, texts, files_[scene], {}, {"scenes/" + scene + ".json"}};
+    std::set<std::string> texts;
+    std::vector<std::string>& files = files_[scene];
+    files.clear();
+    Walk walk{*this, texts, files, {}, {"scenes/" + scene + ".json"}};
     for (const std::string& templ : alsoTemplates) walk.Name(templ);
     // Walked from the back: the scene's file first, then what it names.
     std::reverse(walk.todo.begin(), walk.todo.end());

@@ -22,8 +22,9 @@ public:
     explicit SceneReach(Engine& engine);
 
     // Every text reached from the scene and from these further templates (those a
-    // service may create anywhere). Remembered per scene.
-    const std::set<std::string>& Texts(const std::string& scene, const std::set<std::string>& alsoTemplates = {});
+    // service may create anywhere). Walked anew each time: callers keep what they pick
+    // out of it, not the many texts (a menu's labels in every language).
+    std::set<std::string> Texts(const std::string& scene, const std::set<std::string>& alsoTemplates = {});
     // The content files read on the way ("templates/player.json"), in the order reached.
     const std::vector<std::string>& Files(const std::string& scene) const;
 
@@ -36,7 +37,6 @@ private:
     const ComponentRegistry& registry_;
     bool listed_ = false;
     std::vector<std::pair<std::string, std::set<std::string>>> folders_;  // folder, the names of its files
-    std::map<std::string, std::set<std::string>> texts_;
     std::map<std::string, std::vector<std::string>> files_;
 };
 
