@@ -335,6 +335,11 @@ const Json* Content::Tuning(const std::string& reference, std::string& error) {
 void Content::LoadSpriteNames() {
     if (spritesListed_) return;
     spritesListed_ = true;
+    if (spritesLater_) {
+        sprites_ = spritesLater_();
+        spritesLater_ = nullptr;
+        return;
+    }
     for (auto& file : ListJson("sprites")) {
         std::string error;
         auto j = ReadFile("sprites/" + file + ".json", error);
@@ -364,6 +369,12 @@ void Content::LoadSoundNames() {
 void Content::SetSpriteNames(std::set<std::string> names) {
     sprites_ = std::move(names);
     spritesListed_ = true;
+}
+
+void Content::SetSpriteNames(std::function<std::set<std::string>()> later) {
+    spritesLater_ = std::move(later);
+    spritesListed_ = false;
+    sprites_.clear();
 }
 
 void Content::SetSoundNames(std::set<std::string> names) {

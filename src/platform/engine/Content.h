@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -78,6 +79,8 @@ public:
     // The sprite catalogue and the sound bank read those files anyway and hand over the
     // names, so nobody reads them a second time just for the lists.
     void SetSpriteNames(std::set<std::string> names);
+    // The same, asked for when the list is first wanted (the catalogue may still be reading).
+    void SetSpriteNames(std::function<std::set<std::string>()> later);
     void SetSoundNames(std::set<std::string> names);
     const std::vector<std::string>& LayerNames();
     int LayerIndex(const std::string& name);
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<Ahead> ahead_;
     std::map<std::string, Json> tuning_;
     bool spritesListed_ = false, soundsListed_ = false;
+    std::function<std::set<std::string>()> spritesLater_;
     std::set<std::string> sprites_;
     std::set<std::string> sounds_;
     std::vector<std::string> layers_;

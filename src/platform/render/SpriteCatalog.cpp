@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/engine/Content.h"
@@ -11,7 +12,19 @@
 
 namespace platform {
 
-SpriteCatalog::SpriteCatalog(const Content& content) {
+SpriteCatalog::SpriteCatalog(const Content& content) { Scan(content, content.List("sprites")); }
+
+SpriteCatalog::SpriteCatalog(const Content& content, Background) {
+    // Listing may note problems in the content, so it is done here; the worker only reads files.
+    std::vector<std::string> listed = content.List("sprites");
+    try {
+        scanned_ = std::async(std::launch::async, [this, &content, listed] { Scan(content, listed); }).share();
+    } catch (const std::system_error&) {
+        Scan(content, listed);  // no worker to be had
+    }
+}
+
+void SpriteCatalog::Scan(const Content& content, const std::vector<std::string>& listed) {
     // Every folder's recipes, each file once: the earlier folder's copy wins. Listed
     // through the content, which reports an unreadable folder or a link loop instead of
     // throwing. A file is held to the same bounds as any content file; only where each
@@ -23,7 +36,7 @@ SpriteCatalog::SpriteCatalog(const Content& content) {
         bool usable = false;
     };
     std::vector<Scanned> files;
-    for (auto& name : content.List("sprites")) files.push_back({"sprites/" + name + ".json", {}, {}, false});
+    for (auto& name : listed) files.push_back({"sprites/" + name + ".json", {}, {}, false});
     // The files are checked side by side; their recipes join in the listed order.
     std::atomic<size_t> next{0};
     auto scan = [&] {
@@ -59,6 +72,7 @@ SpriteCatalog::SpriteCatalog(const Content& content) {
 }
 
 void SpriteCatalog::AddRecipes(const nlohmann::json& document, const std::string& where) {
+    Ready();
     if (!document.contains("sprites") || !document["sprites"].is_object()) {
         Entry& e = entries_.emplace_back();
         std::call_once(e.read, [&] { e.problems.push_back(where + ": sprites: expected an object of sprite recipes"); });
@@ -89,6 +103,7 @@ const SpriteRecipe& SpriteCatalog::Read(const Entry& e) const {
 }
 
 const SpriteRecipe* SpriteCatalog::Find(const std::string& name) const {
+    Ready();
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : &Read(*it->second);
 }
@@ -99,6 +114,7 @@ const SpriteRecipe& SpriteCatalog::Require(const std::string& name) const {
 }
 
 const std::vector<std::string>& SpriteCatalog::Problems() const {
+    Ready();
     std::lock_guard<std::mutex> hold(problemsLock_);
     problems_.clear();
     for (const Entry& e : entries_) {
@@ -109,12 +125,14 @@ const std::vector<std::string>& SpriteCatalog::Problems() const {
 }
 
 std::set<std::string> SpriteCatalog::NameSet() const {
+    Ready();
     std::set<std::string> names;
     for (auto& [n, r] : byName_) names.insert(names.end(), n);
     return names;
 }
 
 std::vector<std::string> SpriteCatalog::Names() const {
+    Ready();
     std::vector<std::string> names;
     for (auto& [n, r] : byName_) names.push_back(n);
     return names;

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,7 +22,12 @@ class Content;
 class SpriteCatalog {
 public:
     explicit SpriteCatalog(const Content& content);
+    // The same, with the files checked on workers while the caller goes on; every
+    // question waits until they are. The content's files are listed before it returns.
+    enum Background { kInBackground };
+    SpriteCatalog(const Content& content, Background);
     SpriteCatalog() = default;
+    ~SpriteCatalog() { Ready(); }  // a check still running finishes first
 
     // Adds or replaces recipes from one {"sprites": {...}} document (tests, tools).
     void AddRecipes(const nlohmann::json& document, const std::string& where);
@@ -30,10 +36,10 @@ public:
     const SpriteRecipe* Find(const std::string& name) const;
     const SpriteRecipe& Require(const std::string& name) const;  // Fault when missing
     // Whether a recipe has the name, without reading it.
-    bool Has(const std::string& name) const { return byName_.count(name) > 0; }
+    bool Has(const std::string& name) const { return Ready(), byName_.count(name) > 0; }
     std::vector<std::string> Names() const;
     std::set<std::string> NameSet() const;
-    size_t Count() const { return byName_.size(); }
+    size_t Count() const { return Ready(), byName_.size(); }
     // Problems met in the recipes, each naming the file and the path inside it. Reads
     // every recipe not read yet.
     const std::vector<std::string>& Problems() const;
@@ -53,6 +59,12 @@ private:
         mutable std::vector<std::string> problems;
     };
     const SpriteRecipe& Read(const Entry& e) const;
+    void Scan(const Content& content, const std::vector<std::string>& listed);
+    void Ready() const {
+        if (scanned_.valid()) scanned_.wait();
+    }
+
+    std::shared_future<void> scanned_;  // the files being checked in the background
 
     std::deque<Entry> entries_;  // every recipe met, in reading order (a replaced one too)
     std::map<std::string, const Entry*> byName_;

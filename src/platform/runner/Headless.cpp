@@ -18,8 +18,10 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     engine->AddSystem(&input);
     input.Attach(*engine);
     // [install systems]
-    sprites = std::make_unique<SpriteCatalog>(content);
-    content.SetSpriteNames(sprites->NameSet());  // read once, not again for the list
+    // The sprite files are checked on workers while the rest starts; the names are asked
+    // for at the first scene load.
+    sprites = std::make_unique<SpriteCatalog>(content, SpriteCatalog::kInBackground);
+    content.SetSpriteNames([catalogue = sprites.get()] { return catalogue->NameSet(); });
     renderer = std::make_unique<Renderer>(*engine, *sprites);  // provides itself and joins the systems
     ui = std::make_unique<UiSystem>(*engine, &input, renderer.get());  // likewise
     physics = std::make_unique<PhysicsWorld>(*engine);  // provides itself and joins the systems
@@ -46,6 +48,7 @@ Headless::~Headless() {
     notices.reset();
     ui.reset();
     renderer.reset();
+    content.SpriteNames();  // taken from the catalogue before it goes
     sprites.reset();
     physics.reset();
     audio.reset();
