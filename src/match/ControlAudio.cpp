@@ -8,18 +8,14 @@
 void ControlAudio::OnStart() { startVolume = Source().Volume(); }
 
 void ControlAudio::OnFixedStep() {
-    // The engine's prefs never change, so once read they are checked through the kept
-    // pointer (this runs for every sound of the audio manager at every step).
-    if (!readFrom_ || readAt_ != readFrom_->Revision()) {
-        const platform::Prefs& prefs = GetEngine().GetPrefs();
-        off_ = prefs.GetText(sound ? profile::kSound : profile::kMusic) == "no";
-        readFrom_ = &prefs;
-        readAt_ = prefs.Revision();
-    }
+    const platform::Prefs& prefs = GetEngine().GetPrefs();
     // Muting leaves the volume alone: a rule's change (the skeleton attack's swap, the
     // closing film's silence) is what plays while the switch is on.
     if (!own_) own_ = &Source();
-    own_->mute = off_;
+    own_->mute = prefs.GetText(sound ? profile::kSound : profile::kMusic) == "no";
+    // Nothing but a write of the prefs (or of the source's fields) changes what the next
+    // steps would write, and there is one of these for every sound of the audio manager.
+    GetEngine().HoldStepsUntilPrefsWritten(*this);
 }
 
 void ControlAudio::OnSceneLoaded() {

@@ -6,16 +6,14 @@
 
 // Mutes the sound source on its object while the player's switch is off: "Sound" for
 // effects, "Music" for music. The volume is the rules' to set; a kept source gets its start
-// volume back at every scene load. The switch is read again only after a write.
+// volume back at every scene load. It steps again only after the prefs or the source's
+// fields were written.
 class ControlAudio : public platform::Component {
 public:
     bool sound = true;  // false: this source is music
 
 private:
     float startVolume = 0;  // the volume while the switch is on
-    const platform::Prefs* readFrom_ = nullptr;
-    uint64_t readAt_ = 0;
-    bool off_ = false;
     platform::Ref<platform::AudioSource> source_;
     // The source on this same object: it goes only with the object, and so with this.
     platform::AudioSource* own_ = nullptr;

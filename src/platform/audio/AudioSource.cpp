@@ -36,4 +36,6 @@ void AudioSource::OnActivated() {
 
 void AudioSource::OnDeactivated() { Stop(); }
 
+void AudioSource::OnFieldWritten() { GetEngine().ResumeHeldSteps(GetObject()); }
+
 }  // namespace platform

@@ -36,6 +36,8 @@ public:
 
     void OnActivated() override;
     void OnDeactivated() override;
+    // What holds its steps to apply the prefs to this source applies them again.
+    void OnFieldWritten() override;
 };
 
 }  // namespace platform

@@ -82,6 +82,7 @@ private:
     bool started_ = false;
     bool activeNow_ = false;  // last state told through OnActivated / OnDeactivated
     bool noFixedStep_ = false;
+    bool stepsHeld_ = false;  // Engine::HoldStepsUntilPrefsWritten
     bool noFrame_ = false;
     bool noTriggerStay_ = false;
     std::shared_ptr<ComponentHandle> handle_;

@@ -11,6 +11,7 @@
 #include "platform/engine/FieldTraits.h"
 #include "platform/engine/ImmediateContext.h"
 #include "platform/engine/SceneBuilder.h"
+#include "platform/prefs/Prefs.h"
 
 namespace platform {
 
@@ -627,7 +628,7 @@ const std::vector<Component*>& Engine::SteppingComponents() {
     if (steppingVersion_ == structureVersion_ && !steppingStale_) return steppingCache_;
     steppingCache_.clear();
     for (Component* c : ActiveComponents())
-        if (!c->noFixedStep_) steppingCache_.push_back(c);
+        if (!c->noFixedStep_ && !c->stepsHeld_) steppingCache_.push_back(c);
     steppingVersion_ = structureVersion_;
     steppingStale_ = false;
     return steppingCache_;
@@ -665,11 +666,12 @@ void Engine::RunFixedSteps() {
         accumulator_ -= kStepSeconds;
         fixedTime_ += kStepSeconds;
         inFixedStep_ = true;
+        if (!held_.empty() && prefs_.Revision() != heldAt_) ResumeAllHeld();
         // A copy: a step may show, hide or create objects, which rebuilds the cached list.
         std::vector<Component*>& running = runningCopy_;
         running = SteppingComponents();
         for (Component* c : running) {
-            if (!c->activeNow_ || c->noFixedStep_) continue;
+            if (!c->activeNow_ || c->noFixedStep_ || c->stepsHeld_) continue;
             Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
             if (c->noFixedStep_) steppingStale_ = true;
         }
@@ -677,6 +679,34 @@ void Engine::RunFixedSteps() {
         inFixedStep_ = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::HoldStepsUntilPrefsWritten(Component& c) {
+    if (c.stepsHeld_) return;
+    // Those held at an older revision missed a write: they step again first.
+    if (prefs_.Revision() != heldAt_) ResumeAllHeld();
+    heldAt_ = prefs_.Revision();
+    c.stepsHeld_ = true;
+    held_.push_back(c.handle_);
+    steppingStale_ = true;
+}
+
+void Engine::ResumeAllHeld() {
+    for (auto& h : held_)
+        if (h->component) h->component->stepsHeld_ = false;
+    held_.clear();
+    steppingStale_ = true;
+}
+
+void Engine::ResumeHeldSteps(const Object& o) {
+    if (held_.empty()) return;
+    std::erase_if(held_, [&](const std::shared_ptr<ComponentHandle>& h) {
+        Component* c = h->component;
+        if (c && &c->GetObject() != &o) return false;
+        if (c) c->stepsHeld_ = false;
+        steppingStale_ = true;
+        return true;
+    });
 }
 
 double Engine::NextTimerIn() const {

@@ -135,6 +135,11 @@ public:
     uint64_t FrameCount() const { return frameCount_; }
     // True while components' fixed steps run (input queries then see what was latched for the step).
     bool InFixedStep() const { return inFixedStep_; }
+    // A component whose fixed step only applies what the prefs say (the sound switches)
+    // skips its steps until the prefs are next written or a field on its object is, and
+    // then steps again from the next step on, in its place.
+    void HoldStepsUntilPrefsWritten(Component& c);
+    void ResumeHeldSteps(const Object& o);
 
     // One frame of the given real duration (headless: exactly one fixed step).
     void Frame(double realDeltaTime);
@@ -303,6 +308,9 @@ private:
     uint64_t steppingVersion_ = 0;
     bool steppingStale_ = true;
     std::vector<Component*> steppingCache_;
+    std::vector<std::shared_ptr<ComponentHandle>> held_;  // see HoldStepsUntilPrefsWritten
+    uint64_t heldAt_ = 0;                                  // the prefs' revision they were held at
+    void ResumeAllHeld();
     uint64_t lookupVersion_ = 1;
     mutable uint64_t findCacheVersion_ = 0;
     mutable uint64_t findEpoch_ = 0;

@@ -49,6 +49,8 @@ bool Input::TouchControlsShown() const {
 bool Input::InStep() const { return engine_ && engine_->InFixedStep(); }
 
 bool Input::AnyBound(const std::string& action, bool (Switches::*test)(const std::string&, bool) const) const {
+    // The usual case at every step: nothing pressed, so no name needs looking up.
+    if (keys_.Still() && buttons_.Still()) return false;
     const InputBindings::Action* a = bindings_.Find(action);
     if (!a || capturing_) return false;
     bool step = InStep();
@@ -92,6 +94,7 @@ bool Input::ActionUp(const std::string& action) const {
 }
 
 float Input::BoundAxis(const std::string& name) const {
+    if (keys_.Still() && buttons_.Still()) return 0.0f;  // no action of any axis is held
     for (auto& axis : bindings_.Axes())
         if (axis.name == name)
             return (Action(axis.positive) ? 1.0f : 0.0f) - (Action(axis.negative) ? 1.0f : 0.0f);

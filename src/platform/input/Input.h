@@ -167,6 +167,8 @@ private:
         bool Down(const std::string& n, bool step) const { return (step ? stepDown : down).count(n) > 0; }
         bool Held(const std::string& n, bool step) const { return held.count(n) > 0 || Down(n, step); }
         bool Up(const std::string& n, bool step) const { return (step ? stepUp : up).count(n) > 0; }
+        // Nothing held or down in either view: no Down or Held test can pass.
+        bool Still() const { return held.empty() && down.empty() && stepDown.empty(); }
     };
     struct QueuedNotice {
         Notice notice;
