@@ -174,6 +174,70 @@ TEST_F(EngineTest, ComponentsAddedBelowAStillTreeStep) {
     EXPECT_EQ(moved.steps, before + 2);
 }
 
+// Notes each step it gets, then holds its steps until the prefs are written.
+class PrefsReader : public Component {
+public:
+    std::vector<std::string>* order = nullptr;
+    static void Describe(Schema<PrefsReader>&) {}
+    void OnFixedStep() override {
+        order->push_back(GetObject().Name());
+        GetEngine().HoldStepsUntilPrefsWritten(*this);
+    }
+};
+// Notes each step; writes a pref at its step when asked.
+class PrefsWriter : public Component {
+public:
+    std::vector<std::string>* order = nullptr;
+    bool write = false;
+    static void Describe(Schema<PrefsWriter>&) {}
+    void OnFixedStep() override {
+        order->push_back(GetObject().Name());
+        if (write) GetEngine().GetPrefs().SetInt("k", GetEngine().GetPrefs().GetInt("k") + 1);
+        write = false;
+    }
+};
+
+// Held steps come back in their place in the step after a write of the prefs (made between
+// frames or by a step before or after theirs) or of a field on their object, and after a
+// time hidden; a held component may go meanwhile.
+TEST_F(EngineTest, HeldStepsComeBackInTheirPlaceAfterAWrite) {
+    registry.Register<PrefsReader>();
+    registry.Register<PrefsWriter>();
+    Load("other");
+    std::vector<std::string> order;
+    auto& a = E().AddComponent<PrefsReader>(E().CreateObject("First"));
+    auto& writer = E().AddComponent<PrefsWriter>(E().CreateObject("Mid"));
+    auto& b = E().AddComponent<PrefsReader>(E().CreateObject("Last"));
+    a.order = writer.order = b.order = &order;
+    Object& first = a.GetObject();
+    Object& last = b.GetObject();
+    auto steps = [&](int n) {
+        order.clear();
+        Frames(n);
+        std::string all;
+        for (auto& s : order) all += s + " ";
+        return all;
+    };
+    EXPECT_EQ(steps(1), "First Mid Last ");
+    EXPECT_EQ(steps(3), "Mid Mid Mid ");
+    E().GetPrefs().SetText("t", "x");
+    EXPECT_EQ(steps(2), "First Mid Last Mid ");
+    writer.write = true;  // after First's step and before Last's
+    EXPECT_EQ(steps(2), "Mid First Mid Last ");
+    E().ResumeHeldSteps(last);
+    EXPECT_EQ(steps(1), "Mid Last ");
+    last.SetActive(false);
+    E().GetPrefs().SetInt("k", 7);
+    EXPECT_EQ(steps(1), "First Mid ");
+    last.SetActive(true);
+    EXPECT_EQ(steps(2), "Mid Last Mid ");
+    E().Destroy(first);
+    E().GetPrefs().SetInt("k", 8);
+    EXPECT_EQ(steps(2), "Mid Last Mid ");
+    E().GetPrefs().SetInt("k", 9);
+    EXPECT_EQ(steps(1), "Mid Last ");
+}
+
 namespace {
 Object* FirstShown(const std::vector<std::unique_ptr<Object>>& list, const std::string& name) {
     for (auto& o : list) {

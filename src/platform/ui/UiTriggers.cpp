@@ -89,6 +89,7 @@ void UiTriggers::Tell(const Pair& p, Engine::Report kind) {
 }
 
 void UiTriggers::FixedStep(float) {
+    if (colliders_.empty() && pairs_.empty()) return;  // a scene without any (every arena)
     // Outlines of the colliders that are on a shown canvas now.
     std::vector<Ref<UiCollider>> live;
     std::vector<std::vector<glm::vec2>> outlines;
