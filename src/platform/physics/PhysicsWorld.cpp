@@ -301,6 +301,9 @@ void PhysicsWorld::Sync() {
         groupedWrites_ != colliderWrites_ || groupedParents_ != engine_.ParentVersion()) {
         FullPass();
     } else {
+        // No object, component, parent or layer changed since the last full pass: every
+        // collider still wants the owner that pass found for it.
+        steady_ = true;
         for (Collider2D* c : watched_) SyncCollider(*c);
         for (StaticTree& tree : trees_) {
             if (tree.colliders.empty()) continue;
@@ -309,6 +312,7 @@ void PhysicsWorld::Sync() {
             tree.seen = version;
             for (Collider2D* c : tree.colliders) SyncCollider(*c);
         }
+        steady_ = false;
     }
     for (Rigidbody2D* b : massQueue_)
         if (b->massDirty_) ApplyMass(*b);
@@ -634,7 +638,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     }
     ColliderShape shape = c.Shape();
     if (key != c.key_ || !(shape == c.applied_)) {
-        if (key != c.key_) {
+        if (key != c.key_ && !steady_) {
             // Moved, maybe to another parent: it may belong to another body now.
             Rigidbody2D* owner = FindOwner(c);
             if (owner != c.wantOwner_) {

@@ -170,6 +170,7 @@ private:
     std::vector<Collider2D*> candidates_;  // the present full pass's
     std::vector<ObjectRef> newBodies_;     // bodies that joined or were made: their colliders may be theirs now
     bool regroup_ = true;
+    bool steady_ = false;  // in a step's sync that is no full pass (see Sync)
     uint64_t colliderWrites_ = 0;
     uint64_t groupedStructure_ = 0, groupedLayers_ = 0, groupedWrites_ = 0, groupedParents_ = 0;
 
