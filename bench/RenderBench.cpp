@@ -67,6 +67,9 @@ struct SpriteField {
 void BM_RenderOurSprites(benchmark::State& state) {
     SpriteField field;
     for (auto _ : state) {
+        // The painter skips a frame that matches the one it drew last; every frame here
+        // is drawn in full, as the bare side's are.
+        field.painter->Invalidate();
         field.game->renderer->DrawScene(*field.painter, {kWidth, kHeight});
         benchmark::DoNotOptimize(field.surface->pixels);
     }
