@@ -154,19 +154,24 @@ void BM_ArenaBareBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaBareBox2DStep)->UseManualTime()->DenseRange(1, 8);
 
-// Both sides paired in one run: each fight step's fixed step (components, physics, reports)
-// beside a step of the bare copy in the same state, interleaved, and only where the copy is
-// in its steady state (a copy made anew after the fight's body list changed has one untimed
-// step first). ratio = our fixed step / the bare step, over the same steps.
-void BM_ArenaStepPair(benchmark::State& state) {
-    Fight fight(static_cast<int>(state.range(0)));
+// Our fixed step beside a step of the bare copy, interleaved, over the benchmark's
+// iterations. Every step of ours is summed in `all`; `ours` and `theirs` only over the
+// steps where the copy was in its steady state (a copy made anew after the fight's body
+// list changed has one untimed step first).
+struct PairedSteps {
+    double all = 0, ours = 0, theirs = 0;
+    long steady = 0;
+    int fixtures = 0, bodies = 0;
+};
+
+template <class F>
+PairedSteps RunPaired(benchmark::State& state, F& fight) {
     Engine& engine = *fight.game->engine;
     engine.SetStepTiming(true);
     const b2World& native = engine.Service<PhysicsWorld>().Native();
     auto bare = SettledCopy(native);
     bool fresh = true;  // a new copy's first step beside the fight's is not paired
-    double ours = 0, theirs = 0;
-    long paired = 0;
+    PairedSteps sums;
     for (auto _ : state) {
         bool same = bare->Follow(native);
         if (!same) {
@@ -181,10 +186,11 @@ void BM_ArenaStepPair(benchmark::State& state) {
         double before = engine.FixedStepSeconds();
         fight.Step();
         double ourSeconds = engine.FixedStepSeconds() - before;
+        sums.all += ourSeconds;
         if (same) {
-            ours += ourSeconds;
-            theirs += bareSeconds;
-            ++paired;
+            sums.ours += ourSeconds;
+            sums.theirs += bareSeconds;
+            ++sums.steady;
         }
         state.SetIterationTime(ourSeconds);
         if (fight.Ending()) {
@@ -193,12 +199,23 @@ void BM_ArenaStepPair(benchmark::State& state) {
             fresh = true;
         }
     }
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["ours_us"] = paired ? ours / static_cast<double>(paired) * 1e6 : 0;
-    state.counters["bare_us"] = paired ? theirs / static_cast<double>(paired) * 1e6 : 0;
-    state.counters["paired"] = static_cast<double>(paired);
-    state.counters["fixtures"] = bare->Fixtures();
-    state.counters["bodies"] = bare->Bodies();
+    sums.fixtures = bare->Fixtures();
+    sums.bodies = bare->Bodies();
+    return sums;
+}
+
+// Both sides paired in one run: each fight step's fixed step (components, physics, reports)
+// beside a step of the bare copy in the same state, interleaved, and only where the copy is
+// in its steady state. ratio = our fixed step / the bare step, over the same steps.
+void BM_ArenaStepPair(benchmark::State& state) {
+    Fight fight(static_cast<int>(state.range(0)));
+    PairedSteps s = RunPaired(state, fight);
+    state.counters["ratio"] = s.theirs > 0 ? s.ours / s.theirs : 0;
+    state.counters["ours_us"] = s.steady ? s.ours / static_cast<double>(s.steady) * 1e6 : 0;
+    state.counters["bare_us"] = s.steady ? s.theirs / static_cast<double>(s.steady) * 1e6 : 0;
+    state.counters["paired"] = static_cast<double>(s.steady);
+    state.counters["fixtures"] = s.fixtures;
+    state.counters["bodies"] = s.bodies;
 }
 BENCHMARK(BM_ArenaStepPair)->UseManualTime()->Iterations(3000)->DenseRange(1, 8);
 
@@ -236,42 +253,10 @@ struct DunesFight : Fight {
 
 void BM_DunesStepAsGroundGrows(benchmark::State& state) {
     DunesFight fight(static_cast<int>(state.range(0)));
-    Engine& engine = *fight.game->engine;
-    engine.SetStepTiming(true);
-    const b2World& native = engine.Service<PhysicsWorld>().Native();
-    auto bare = SettledCopy(native);
-    bool fresh = true;
-    double ours = 0, theirs = 0;
-    long steady = 0;
-    for (auto _ : state) {
-        bool same = bare->Follow(native);
-        if (!same) {
-            bare = SettledCopy(native);
-            fresh = true;
-        }
-        same = same && !fresh;
-        fresh = false;
-        auto begin = std::chrono::steady_clock::now();
-        bare->Step();
-        double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        double before = engine.FixedStepSeconds();
-        fight.Step();
-        double ourSeconds = engine.FixedStepSeconds() - before;
-        ours += ourSeconds;
-        if (same) {
-            theirs += bareSeconds;
-            ++steady;
-        }
-        state.SetIterationTime(ourSeconds);
-        if (fight.Ending()) {
-            fight.Start();
-            bare = SettledCopy(native);
-            fresh = true;
-        }
-    }
-    state.counters["ours_us"] = ours / static_cast<double>(state.iterations()) * 1e6;
-    state.counters["bare_us"] = steady ? theirs / static_cast<double>(steady) * 1e6 : 0;
-    state.counters["fixtures"] = bare->Fixtures();
+    PairedSteps s = RunPaired(state, fight);
+    state.counters["ours_us"] = s.all / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["bare_us"] = s.steady ? s.theirs / static_cast<double>(s.steady) * 1e6 : 0;
+    state.counters["fixtures"] = s.fixtures;
 }
 BENCHMARK(BM_DunesStepAsGroundGrows)->UseManualTime()->Iterations(3000)->Arg(150)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000);
 
