@@ -224,7 +224,7 @@ TEST_F(Fuzz, MutatedContentIsRefusedWithItsFileOrLoadsAndRuns) {
         // load the scene that uses it and play a little.
         if (target.rfind("sprites/", 0) == 0) {
             platform::SpriteCatalog catalog(content);
-            catalog.DrawSome(catalog.Names(), 0.1f);
+            for (auto& name : catalog.Names()) catalog.Require(name).Draw(0.1f);
         } else if (target == "sounds.json") {
             platform::SoundBank bank(content);
             for (auto& name : bank.Names()) bank.Buffer(name);

@@ -138,25 +138,4 @@ std::vector<std::string> SpriteCatalog::Names() const {
     return names;
 }
 
-std::map<std::string, Bitmap> SpriteCatalog::DrawSome(const std::vector<std::string>& names, float scale) const {
-    std::vector<const SpriteRecipe*> list;
-    for (const std::string& n : names)
-        if (const SpriteRecipe* r = Find(n)) list.push_back(r);
-    if (list.empty()) return {};
-    std::vector<Bitmap> drawn(list.size());
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(list.size() / 4 + 1));
-    // Each thread draws every n-th picture; recipes are only read.
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            for (size_t i = t; i < list.size(); i += threads) drawn[i] = list[i]->Draw(scale);
-        });
-    for (size_t i = 0; i < list.size(); i += threads) drawn[i] = list[i]->Draw(scale);
-    for (auto& th : pool) th.join();
-    std::map<std::string, Bitmap> out;
-    for (size_t i = 0; i < list.size(); ++i) out.emplace(list[i]->name, std::move(drawn[i]));
-    return out;
-}
-
 }  // namespace platform

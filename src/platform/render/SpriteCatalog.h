@@ -44,10 +44,6 @@ public:
     // every recipe not read yet.
     const std::vector<std::string>& Problems() const;
 
-    // Draws the named pictures at `scale`, spread over a few threads (unknown names are
-    // left out).
-    std::map<std::string, Bitmap> DrawSome(const std::vector<std::string>& names, float scale) const;
-
 private:
     struct Entry {
         std::string name;
