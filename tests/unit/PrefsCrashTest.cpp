@@ -112,7 +112,10 @@ TEST_F(PrefsCrash, KilledWriterLosesNoAcknowledgedWrite) {
         for (uint32_t i : acks) acknowledged[Key(round, i)] = Value(round, i);
         total += acks.size();
 
-        EXPECT_EQ(IntegrityCheck(path), "ok");
+        // A writer killed before it had even made the file has stored nothing yet; a busy
+        // machine can take longer than the shortest delay to get that far.
+        if (fs::exists(path)) EXPECT_EQ(IntegrityCheck(path), "ok");
+        else EXPECT_TRUE(acknowledged.empty()) << "writes were acknowledged but no file is there";
         auto opened = SqlitePrefs::Open(path);
         ASSERT_NE(opened.store, nullptr);
         EXPECT_EQ(opened.message, "");
