@@ -253,6 +253,9 @@ bool Content::HasScene(const std::string& name) const {
 }
 
 bool Content::HasTemplate(const std::string& name) const {
+    // One already read is kept as read (see Template), so it is there without a look on
+    // disk: fights create some at every blow, and the look cost more than the building.
+    if (templates_.count(name)) return true;
     return !name.empty() && name.find("..") == std::string::npos && !Find("templates/" + name + ".json").empty();
 }
 
