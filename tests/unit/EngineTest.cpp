@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/engine/Engine.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
@@ -338,6 +340,14 @@ TEST_F(EngineTest, TemplatesAreCreatedAtAPositionAndResolveTheirOwnReferences) {
     EXPECT_EQ(FormatEuler(bolt.Rotation()), "(0, 180, 0)");
     EXPECT_THROW(E().Create(TemplateRef{"nothing"}, {}, {}), Fault);
     EXPECT_THROW(bolt.Child(5), Fault);
+    // A template once read is built as read, without a look on disk; one never read is
+    // looked for there.
+    std::filesystem::remove(std::filesystem::path(content.Root()) / "templates/bolt.json");
+    EXPECT_EQ(E().Create(TemplateRef{"bolt"}, {}, {}).Tag(), "trap");
+    EXPECT_TRUE(E().GetContent().HasTemplate("bolt"));
+    content.Write("templates/late.json", R"({"name": "Late"})");
+    EXPECT_EQ(E().Create(TemplateRef{"late"}, {}, {}).Name(), "Late");
+    EXPECT_THROW(E().Create(TemplateRef{"nothing"}, {}, {}), Fault);
 }
 
 TEST_F(EngineTest, ChildTransformsFollowAHalfTurn) {
