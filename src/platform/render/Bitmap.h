@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,5 +17,24 @@ struct Bitmap {
     const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
     uint8_t* At(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 };
+
+// A bitmap kept small until it is shown: its pixels as ARGB words (the order textures
+// take), with runs of one pixel written once. Drawn pictures are mostly clear space and
+// flat fills, so they shrink several times over.
+struct PackedBitmap {
+    int width = 0;
+    int height = 0;
+    bool opaque = false;          // no see-through pixel
+    std::vector<uint32_t> words;  // a count, then its one pixel; or a count with the top bit and that many pixels
+
+    static PackedBitmap Pack(const Bitmap& bmp);
+    std::vector<uint32_t> UnpackArgb() const;  // width * height pixels, rows from the top
+};
+
+// A pixel as a texture takes it: alpha, red, green, blue from the top byte down.
+inline uint32_t ArgbAt(const Bitmap& bmp, size_t i) {
+    const uint8_t* p = &bmp.pixels[i * 4];
+    return (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+}
 
 }  // namespace platform

@@ -72,12 +72,17 @@ SDL_Texture* Painter::Upload(const Bitmap& bmp) const {
     std::vector<Uint32> argb(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height));
     bool opaque = !argb.empty();
     for (size_t i = 0; i < argb.size(); ++i) {
-        const uint8_t* p = &bmp.pixels[i * 4];
-        opaque = opaque && p[3] == 255;
-        argb[i] = (Uint32(p[3]) << 24) | (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | Uint32(p[2]);
+        argb[i] = ArgbAt(bmp, i);
+        opaque = opaque && (argb[i] >> 24) == 255;
     }
     SDL_Texture* t = MakeTexture(renderer_, bmp.width, bmp.height, argb);
     if (t && opaque) opaque_.insert(t);
+    return t;
+}
+
+SDL_Texture* Painter::Upload(const PackedBitmap& picture) const {
+    SDL_Texture* t = MakeTexture(renderer_, picture.width, picture.height, picture.UnpackArgb());
+    if (t && picture.opaque) opaque_.insert(t);
     return t;
 }
 
@@ -89,7 +94,7 @@ struct Painter::Drawing {
     struct Job {
         const std::string* name;
         State state = State::Waiting;
-        Bitmap bitmap;
+        PackedBitmap picture;
     };
     std::mutex mutex;
     std::condition_variable drawn;
@@ -116,9 +121,9 @@ struct Painter::Drawing {
             Job& job = jobs[next];
             job.state = State::Drawing;
             lock.unlock();
-            Bitmap bitmap = Draw(job);
+            PackedBitmap picture = PackedBitmap::Pack(Draw(job));
             lock.lock();
-            job.bitmap = std::move(bitmap);
+            job.picture = std::move(picture);
             job.state = State::Drawn;
             drawn.notify_all();
         }
@@ -146,17 +151,23 @@ void Painter::Prepare(const std::vector<std::string>& sprites, const std::string
     }
     preparedFor_ = what;
     std::unordered_map<std::string, SDL_Texture*> kept;
+    std::unordered_map<std::string, PackedBitmap> keptPacked;
     std::vector<const std::string*> missing;
     for (const std::string& name : sprites) {
         if (kept.count(name)) continue;
         auto it = textures_.find(name);
+        auto packed = packed_.find(name);
         if (it != textures_.end()) {
             kept.emplace(name, it->second);
             textures_.erase(it);
+        } else if (packed != packed_.end()) {
+            kept.emplace(name, nullptr);
+            keptPacked.emplace(name, std::move(packed->second));
         } else if (sprites_.Has(name)) {
             missing.push_back(&kept.emplace(name, nullptr).first->first);
         }
     }
+    packed_ = std::move(keptPacked);
     // A let-go texture's address may come back for another picture.
     if (!textures_.empty()) invalid_ = true;
     for (auto& [name, t] : textures_) {
@@ -193,17 +204,16 @@ SDL_Texture* Painter::TakeDrawn(const std::string& sprite) const {
     auto found = d.index.find(sprite);
     if (found == d.index.end()) return nullptr;
     Drawing::Job& job = d.jobs[found->second];
-    Bitmap bitmap;
+    PackedBitmap picture;
     std::unique_lock lock(d.mutex);
     if (job.state == Drawing::State::Taken) return nullptr;
     const bool mine = job.state == Drawing::State::Waiting;
     if (!mine) d.drawn.wait(lock, [&] { return job.state == Drawing::State::Drawn; });
-    bitmap = std::move(job.bitmap);
+    picture = std::move(job.picture);
     job.state = Drawing::State::Taken;
     --d.left;
     lock.unlock();
-    if (mine) bitmap = d.Draw(job);
-    SDL_Texture* t = Upload(bitmap);
+    SDL_Texture* t = mine ? Upload(d.Draw(job)) : Upload(picture);
     if (t) textures_.emplace(sprite, t);
     return t;
 }
@@ -211,20 +221,15 @@ SDL_Texture* Painter::TakeDrawn(const std::string& sprite) const {
 void Painter::UploadDrawn() {
     if (!drawing_) return;
     Drawing& d = *drawing_;
-    std::vector<std::pair<const std::string*, Bitmap>> ready;
     {
         std::lock_guard lock(d.mutex);
         for (auto& [name, i] : d.index) {
             Drawing::Job& job = d.jobs[i];
             if (job.state != Drawing::State::Drawn) continue;
-            ready.emplace_back(&name, std::move(job.bitmap));
+            packed_.insert_or_assign(name, std::move(job.picture));
             job.state = Drawing::State::Taken;
             --d.left;
         }
-    }
-    for (auto& [name, bitmap] : ready) {
-        if (SDL_Texture* t = Upload(bitmap)) textures_.emplace(*name, t);
-        bitmap = {};  // each picture's pixels go as soon as its texture is made
     }
     if (d.left == 0) {
         drawing_.reset();
@@ -234,7 +239,15 @@ void Painter::UploadDrawn() {
 
 void Painter::FinishPreparing() {
     if (!drawing_) return;
-    for (auto& [name, i] : drawing_->index) TakeDrawn(name);
+    Drawing& d = *drawing_;
+    d.Work();  // this thread draws what no worker has begun
+    {
+        std::unique_lock lock(d.mutex);
+        d.drawn.wait(lock, [&] {
+            return std::none_of(d.jobs.begin(), d.jobs.end(),
+                                [](const Drawing::Job& j) { return j.state == Drawing::State::Drawing; });
+        });
+    }
     UploadDrawn();
 }
 
@@ -250,6 +263,12 @@ Painter::~Painter() {
 SDL_Texture* Painter::Texture(const std::string& sprite) const {
     auto it = textures_.find(sprite);
     if (it != textures_.end()) return it->second;
+    if (auto packed = packed_.find(sprite); packed != packed_.end()) {
+        SDL_Texture* t = Upload(packed->second);
+        packed_.erase(packed);
+        if (t) textures_.emplace(sprite, t);
+        return t;
+    }
     if (drawing_)
         if (SDL_Texture* t = TakeDrawn(sprite)) return t;
     const SpriteRecipe* recipe = sprites_.Find(sprite);

@@ -79,15 +79,20 @@ public:
     // Lets go of every picture but these and has these drawn on worker threads, so a new
     // scene neither waits for all of them before its first frame nor stops to draw them
     // later. A picture a frame wants before a worker got to it is drawn there and then
-    // (or waited for, when a worker is drawing it): none is ever left out. Drawn pictures
-    // become textures at the next Begin. `what` names the set (a scene), so a caller can
-    // tell whether it is prepared.
+    // (or waited for, when a worker is drawing it): none is ever left out. The workers
+    // keep what they drew packed; a picture becomes a texture only when a frame first
+    // shows it, so pictures a scene can show but does not (other skins, panels not
+    // opened) cost a fraction of their pixels. `what` names the set (a scene), so a
+    // caller can tell whether it is prepared.
     void Prepare(const std::vector<std::string>& sprites, const std::string& what);
     const std::string& PreparedFor() const { return preparedFor_; }
-    // Pictures of the prepared set are still being drawn or waiting to become textures.
+    // Pictures of the prepared set are still being drawn.
     bool Preparing() const { return drawing_ != nullptr; }
-    // Waits until every picture of the prepared set is a texture.
+    // Waits until every picture of the prepared set is drawn.
     void FinishPreparing();
+    // Pictures of the prepared set that are textures now, and those kept packed.
+    size_t Textures() const { return textures_.size(); }
+    size_t Packed() const { return packed_.size(); }
 
     // uv: left, top, right, bottom of the part of the picture to show.
     void DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});
@@ -158,14 +163,16 @@ private:
     mutable std::unordered_set<SDL_Texture*> opaque_;  // pictures without a see-through pixel
     float rasterScale_ = 1;
     std::string preparedFor_;
+    mutable std::unordered_map<std::string, PackedBitmap> packed_;  // drawn, not shown yet
     SDL_Texture* Upload(const Bitmap& bmp) const;
+    SDL_Texture* Upload(const PackedBitmap& picture) const;
     // The prepared pictures being drawn on worker threads.
     struct Drawing;
     mutable std::unique_ptr<Drawing> drawing_;
     // A picture of the prepared set as a texture: taken from the workers, or drawn now.
     SDL_Texture* TakeDrawn(const std::string& sprite) const;
-    // Makes textures of every picture the workers have finished; when all are done, lets
-    // the workers and the memory they used go.
+    // Keeps every picture the workers have finished, packed; when all are done, lets the
+    // workers and the memory they used go.
     void UploadDrawn();
     std::map<TextKey, TextEntry> texts_;
     std::vector<std::array<int, 4>> clips_;
