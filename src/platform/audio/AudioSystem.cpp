@@ -16,6 +16,11 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     if (backend_->WantsSamples()) bank_.RenderAllInBackground();
 }
 
+AudioSystem::AudioSystem(Engine& engine, std::future<SoundBank::Recipes> recipes)
+    : engine_(engine), backend_(std::make_unique<NullAudioBackend>()), bank_(recipes.get()) {
+    for (auto& p : bank_.Problems()) engine_.ReportFault(p);
+}
+
 AudioSystem::~AudioSystem() {
     // Sources removed after this point find no system instead of a dangling one.
     if (engine_.Find<AudioSystem>() == this) engine_.Provide<AudioSystem>(nullptr);

@@ -24,6 +24,8 @@ public:
     // on a worker thread, so start-up does not wait for the music loops; a sound played
     // before the worker got to it is made next and starts a moment later.
     explicit AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
+    // The same with the sounds file read elsewhere (a worker that began at start-up).
+    AudioSystem(Engine& engine, std::future<SoundBank::Recipes> recipes);
     // Plays silent until the backend being opened elsewhere (a device that is slow to
     // open) is there; its sounds start making now. Looping sounds then start on it; a
     // null backend leaves the game silent.

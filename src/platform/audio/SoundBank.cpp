@@ -10,16 +10,23 @@
 
 namespace platform {
 
-SoundBank::SoundBank(Content& content) {
-    if (content.Find("sounds.json").empty()) return;
+SoundBank::Recipes SoundBank::ReadRecipes(const Content& content) {
+    Recipes read;
+    if (content.Find("sounds.json").empty()) return read;
     std::string error;
     auto data = content.ReadFile("sounds.json", error);
     if (!data) {
-        problems_.push_back(error);
-        return;
+        read.problems.push_back(error);
+        return read;
     }
-    Load(*data, "content/sounds.json");
+    Parse(*data, "content/sounds.json", read);
+    return read;
 }
+
+SoundBank::SoundBank(Content& content) : SoundBank(ReadRecipes(content)) {}
+
+SoundBank::SoundBank(Recipes read)
+    : recipes_(std::move(read.recipes)), problems_(std::move(read.problems)), listed_(std::move(read.listed)) {}
 
 SoundBank::~SoundBank() { StopWorker(); }
 
@@ -48,22 +55,30 @@ void SoundBank::StopWorker() {
     jobs_.clear();
 }
 
-void SoundBank::Load(const Json& data, const std::string& where) {
-    StopWorker();  // the recipes change; what it had not made yet is made again on demand
+void SoundBank::Parse(const Json& data, const std::string& where, Recipes& into) {
     if (!data.is_object() || !data.contains("sounds") || !data["sounds"].is_object()) {
-        problems_.push_back(where + ": sounds: expected an object of sound recipes");
+        into.problems.push_back(where + ": sounds: expected an object of sound recipes");
         return;
     }
     for (auto& [key, v] : data.items())
-        if (key != "sounds" && key != "comment") problems_.push_back(where + ": " + key + ": unknown key");
+        if (key != "sounds" && key != "comment") into.problems.push_back(where + ": " + key + ": unknown key");
     for (auto& [name, recipe] : data["sounds"].items()) {
-        listed_.insert(name);
-        auto parsed = SoundRecipe::Parse(recipe, where + ": sounds." + name, problems_);
-        if (parsed) {
-            recipes_[name] = std::move(*parsed);
-            buffers_.erase(name);
-            plans_.erase(name);
-        }
+        into.listed.insert(name);
+        auto parsed = SoundRecipe::Parse(recipe, where + ": sounds." + name, into.problems);
+        if (parsed) into.recipes[name] = std::move(*parsed);
+    }
+}
+
+void SoundBank::Load(const Json& data, const std::string& where) {
+    StopWorker();  // the recipes change; what it had not made yet is made again on demand
+    Recipes read;
+    Parse(data, where, read);
+    problems_.insert(problems_.end(), read.problems.begin(), read.problems.end());
+    listed_.merge(read.listed);
+    for (auto& [name, recipe] : read.recipes) {
+        recipes_[name] = std::move(recipe);
+        buffers_.erase(name);
+        plans_.erase(name);
     }
 }
 

@@ -28,8 +28,18 @@ class Content;
 // drops the samples of loops nothing needs any more.
 class SoundBank {
 public:
+    // A sounds file read and checked, not yet a bank: start-up reads it on a worker.
+    struct Recipes {
+        std::map<std::string, SoundRecipe> recipes;
+        std::set<std::string> listed;
+        std::vector<std::string> problems;
+    };
+    // content/sounds.json as the constructor reads it; touches nothing but the files.
+    static Recipes ReadRecipes(const Content& content);
+
     SoundBank() = default;
     explicit SoundBank(Content& content);
+    explicit SoundBank(Recipes read);
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
@@ -71,6 +81,7 @@ private:
         std::future<Made> result;
     };
     static bool Loops(const SoundRecipe& recipe) { return recipe.music && recipe.loop; }
+    static void Parse(const Json& data, const std::string& where, Recipes& into);
     const Pcm16* Keep(const std::string& name, Made made);
     // Queues a job for the worker (started when none runs); false without a thread.
     bool Queue(const std::string& name, std::packaged_task<Made()> task, bool urgent);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/Array.h"
+#include "platform/engine/DataPath.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Types.h"
@@ -17,9 +18,10 @@ namespace platform {
 // resolutions are keyed by the field so that a later override replaces them.
 struct ReadArgs {
     LoadContext& ctx;
-    std::string path;
+    DataPath path;  // spelled only when a problem names it
     const void* key;
-    ReadArgs At(const std::string& suffix) const { return {ctx, path + suffix, key}; }
+    // The returned args refer to these, so they are used while these live.
+    ReadArgs At(std::string suffix) const { return {ctx, path.With(std::move(suffix)), key}; }
     bool Fail(const std::string& expected, const Json& found) const {
         ctx.Error(path, "expected " + expected + ", found " + JsonKindName(found));
         return false;

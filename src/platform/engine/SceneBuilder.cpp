@@ -1,7 +1,7 @@
 #include "platform/engine/SceneBuilder.h"
 
-#include <set>
 
+#include "platform/engine/DataPath.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FieldTraits.h"
 
@@ -10,21 +10,47 @@ namespace platform {
 namespace {
 constexpr int kMaxTemplateDepth = 16;
 
-const std::set<std::string> kEntryKeys = {"name",       "tag",    "layer",    "active",    "position",
-                                          "rotation",   "scale",  "keep",     "components", "children",
-                                          "template",   "fields", "overrides", "comment"};
-
-std::string Index(const std::string& where, const char* key, size_t i) {
-    return where + "." + key + "[" + std::to_string(i) + "]";
-}
-
 Object* FindInTree(Object& root, const std::string& name) {
     if (root.Name() == name) return &root;
     for (auto& c : root.Children())
         if (Object* o = FindInTree(*c, name)) return o;
     return nullptr;
 }
+
+const Json* Member(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
 }  // namespace
+
+// An entry's keys, found in one pass over it.
+struct SceneBuilder::Entry {
+    const Json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr, *position = nullptr,
+               *rotation = nullptr, *scale = nullptr, *keep = nullptr, *components = nullptr, *children = nullptr,
+               *templ = nullptr, *fields = nullptr, *overrides = nullptr;
+
+    // Keys an entry does not take are reported at `unknownAt` when it is given.
+    Entry(SceneBuilder& b, const Json& e, const DataPath* unknownAt) {
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const std::string& k = it.key();
+            const Json* v = &it.value();
+            if (k == "name") name = v;
+            else if (k == "tag") tag = v;
+            else if (k == "layer") layer = v;
+            else if (k == "active") active = v;
+            else if (k == "position") position = v;
+            else if (k == "rotation") rotation = v;
+            else if (k == "scale") scale = v;
+            else if (k == "keep") keep = v;
+            else if (k == "components") components = v;
+            else if (k == "children") children = v;
+            else if (k == "template") templ = v;
+            else if (k == "fields") fields = v;
+            else if (k == "overrides") overrides = v;
+            else if (k != "comment" && unknownAt) b.Error(*unknownAt + "." + k, "unknown key");
+        }
+    }
+};
 
 void SceneBuilder::Error(const std::string& path, const std::string& message) {
     errors_.push_back(path + ": " + message);
@@ -80,14 +106,16 @@ void SceneBuilder::BuildScene(const Json& scene, const std::string& file) {
         Error(file + ": objects", "expected an array of objects, found " + JsonKindName(objects));
         return;
     }
-    for (size_t i = 0; i < objects.size(); ++i) BuildRootEntry(objects[i], file + ": objects[" + std::to_string(i) + "]", 0);
+    const DataPath fileAt(file);
+    for (size_t i = 0; i < objects.size(); ++i) BuildRootEntry(objects[i], DataPath::Index(fileAt, ": objects", i), 0);
 }
 
 bool SceneBuilder::IsGroup(const Json& data) { return data.is_object() && data.contains("objects"); }
 
-void SceneBuilder::BuildRootEntry(const Json& e, const std::string& where, int depth) {
-    if (e.is_object() && e.contains("template") && e["template"].is_string()) {
-        std::string name = e["template"].get<std::string>();
+void SceneBuilder::BuildRootEntry(const Json& e, const DataPath& where, int depth) {
+    const Json* t = e.is_object() ? Member(e, "template") : nullptr;
+    if (t && t->is_string()) {
+        const std::string& name = t->get_ref<const std::string&>();
         std::string error;
         const Json* data = engine_.GetContent().Template(name, error);
         if (data && IsGroup(*data)) {
@@ -103,8 +131,9 @@ void SceneBuilder::BuildRootEntry(const Json& e, const std::string& where, int d
 }
 
 void SceneBuilder::PlaceGroup(const std::string& name, const Json& data, const Json& placement,
-                              const std::string& where, int depth) {
-    const std::string file = engine_.GetContent().Shown("templates/" + name + ".json");
+                              const DataPath& where, int depth) {
+    const std::string relative = "templates/" + name + ".json";
+    const DataPath file = DataPath::File(engine_.GetContent(), relative, "");
     for (auto& [key, v] : placement.items())
         if (key != "template" && key != "overrides" && key != "comment")
             Error(where + "." + key, "a group of objects takes only \"overrides\"");
@@ -117,16 +146,17 @@ void SceneBuilder::PlaceGroup(const std::string& name, const Json& data, const J
     }
     const size_t first = roots_.size();
     for (size_t i = 0; i < objects.size(); ++i)
-        BuildRootEntry(objects[i], file + ": objects[" + std::to_string(i) + "]", depth + 1);
-    if (!placement.contains("overrides")) return;
-    const Json& ov = placement["overrides"];
+        BuildRootEntry(objects[i], DataPath::File(engine_.GetContent(), relative, ": objects", i), depth + 1);
+    const Json* overrides = Member(placement, "overrides");
+    if (!overrides) return;
+    const Json& ov = *overrides;
     if (!ov.is_object()) {
         Error(where + ".overrides", "expected an object of object paths, found " + JsonKindName(ov));
         return;
     }
     // A path starts at one of the group's roots: "Canvas/PanelBanner/Title", "Enemy".
     for (auto& [path, entry] : ov.items()) {
-        std::string at = where + ".overrides." + path;
+        const DataPath at = DataPath::Then(where, ".overrides.", path);
         auto slash = path.find('/');
         std::string head = path.substr(0, slash);
         Object* root = nullptr;
@@ -141,16 +171,17 @@ void SceneBuilder::PlaceGroup(const std::string& name, const Json& data, const J
     }
 }
 
-void SceneBuilder::ApplyOverride(Object& o, const Json& entry, const std::string& at, Object* scope, int depth) {
+void SceneBuilder::ApplyOverride(Object& o, const Json& entry, const DataPath& at, Object* scope, int depth) {
     if (!entry.is_object()) {
         Error(at, "expected an object, found " + JsonKindName(entry));
         return;
     }
-    if (entry.contains("template")) Error(at + ".template", "an override cannot place a template");
-    ApplyEntry(o, entry, at, scope, depth, true);
+    const Entry keys(*this, entry, nullptr);
+    if (keys.templ) Error(at + ".template", "an override cannot place a template");
+    ApplyEntry(o, keys, at, scope, depth, true);
 }
 
-void SceneBuilder::BuildTemplateAlone(const std::string& name, const std::string& where) {
+void SceneBuilder::BuildTemplateAlone(const std::string& name, const DataPath& where) {
     std::string error;
     const Json* data = engine_.GetContent().Template(name, error);
     if (data && IsGroup(*data)) {
@@ -160,7 +191,7 @@ void SceneBuilder::BuildTemplateAlone(const std::string& name, const std::string
     BuildTemplate(name, nullptr, where);
 }
 
-Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, const std::string& where) {
+Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, const DataPath& where) {
     std::string error;
     const Json* data = engine_.GetContent().Template(name, error);
     if (!data) {
@@ -171,22 +202,22 @@ Object* SceneBuilder::BuildTemplate(const std::string& name, Object* parent, con
         Error(where, "the template \"" + name + "\" is a group of objects: only a scene's object list places it");
         return nullptr;
     }
-    Object* o = BuildEntry(*data, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, 1);
+    const std::string relative = "templates/" + name + ".json";
+    Object* o = BuildEntry(*data, parent, DataPath::File(engine_.GetContent(), relative, ": root"), nullptr, 1);
     if (o && !parent) roots_.push_back(o);
     return o;
 }
 
-Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::string& where, Object* scope, int depth) {
+Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const DataPath& where, Object* scope, int depth) {
     if (!e.is_object()) {
         Error(where, "expected an object, found " + JsonKindName(e));
         return nullptr;
     }
-    for (auto& [key, v] : e.items())
-        if (!kEntryKeys.count(key)) Error(where + "." + key, "unknown key");
+    const Entry keys(*this, e, &where);
 
     Object* o = nullptr;
-    if (e.contains("template")) {
-        const Json& t = e["template"];
+    if (keys.templ) {
+        const Json& t = *keys.templ;
         if (!t.is_string()) {
             Error(where + ".template", "expected a template name, found " + JsonKindName(t));
             return nullptr;
@@ -195,7 +226,7 @@ Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::strin
             Error(where + ".template", "templates nest too deep (a template placing itself?)");
             return nullptr;
         }
-        std::string name = t.get<std::string>();
+        const std::string& name = t.get_ref<const std::string&>();
         std::string error;
         const Json* data = engine_.GetContent().Template(name, error);
         if (!data) {
@@ -206,79 +237,80 @@ Object* SceneBuilder::BuildEntry(const Json& e, Object* parent, const std::strin
             Error(where + ".template", "the template \"" + name + "\" is a group of objects: only a scene's object list places it");
             return nullptr;
         }
-        o = BuildEntry(*data, parent, engine_.GetContent().Shown("templates/" + name + ".json") + ": root", nullptr, depth + 1);
+        const std::string relative = "templates/" + name + ".json";
+        o = BuildEntry(*data, parent, DataPath::File(engine_.GetContent(), relative, ": root"), nullptr, depth + 1);
         if (!o) return nullptr;
         // The placement's own keys override the template's, seen from the built object.
-        ApplyEntry(*o, e, where, o, depth, true);
+        ApplyEntry(*o, keys, where, o, depth, true);
         return o;
     }
     std::string name = "Object";
-    if (e.contains("name")) {
-        if (e["name"].is_string()) name = e["name"].get<std::string>();
-        else Error(where + ".name", "expected a text, found " + JsonKindName(e["name"]));
+    if (keys.name) {
+        if (keys.name->is_string()) name = keys.name->get<std::string>();
+        else Error(where + ".name", "expected a text, found " + JsonKindName(*keys.name));
     }
     o = &engine_.BuildObject(name, parent);
     // A template's root is the scope of its own references.
-    ApplyEntry(*o, e, where, scope ? scope : (depth > 0 && !scope ? o : nullptr), depth, false);
+    ApplyEntry(*o, keys, where, scope ? scope : (depth > 0 && !scope ? o : nullptr), depth, false);
     return o;
 }
 
-void SceneBuilder::ApplyEntry(Object& o, const Json& e, const std::string& where, Object* scope, int depth,
+void SceneBuilder::ApplyEntry(Object& o, const Entry& e, const DataPath& where, Object* scope, int depth,
                               bool isOverride) {
-    auto vec3 = [&](const char* key, glm::vec3 fallback) -> glm::vec3 {
+    auto vec3 = [&](const Json& value, const char* key, glm::vec3 fallback) -> glm::vec3 {
         glm::vec3 v = fallback;
-        ReadArgs a{*this, where + "." + key, nullptr};
-        FieldTraits<glm::vec3>::Read(e[key], v, a);
+        ReadArgs a{*this, DataPath::Then(where, ".", key), nullptr};
+        FieldTraits<glm::vec3>::Read(value, v, a);
         return v;
     };
-    if (isOverride && e.contains("name") && e["name"].is_string()) o.SetName(e["name"].get<std::string>());
-    else if (isOverride && e.contains("name")) Error(where + ".name", "expected a text, found " + JsonKindName(e["name"]));
-    if (e.contains("tag")) {
-        if (e["tag"].is_string()) o.SetTag(e["tag"].get<std::string>());
-        else Error(where + ".tag", "expected a text, found " + JsonKindName(e["tag"]));
+    if (isOverride && e.name && e.name->is_string()) o.SetName(e.name->get<std::string>());
+    else if (isOverride && e.name) Error(where + ".name", "expected a text, found " + JsonKindName(*e.name));
+    if (e.tag) {
+        if (e.tag->is_string()) o.SetTag(e.tag->get<std::string>());
+        else Error(where + ".tag", "expected a text, found " + JsonKindName(*e.tag));
     }
-    if (e.contains("layer")) {
-        int layer = e["layer"].is_string() ? engine_.GetContent().LayerIndex(e["layer"].get<std::string>()) : -1;
-        if (layer < 0) Error(where + ".layer", "expected a layer name of the settings, found " + e["layer"].dump());
+    if (e.layer) {
+        int layer = e.layer->is_string() ? engine_.GetContent().LayerIndex(e.layer->get_ref<const std::string&>()) : -1;
+        if (layer < 0) Error(where + ".layer", "expected a layer name of the settings, found " + e.layer->dump());
         else o.SetLayer(layer);
     }
-    if (e.contains("active")) {
-        if (e["active"].is_boolean()) o.SetActive(e["active"].get<bool>());
-        else Error(where + ".active", "expected a bool, found " + JsonKindName(e["active"]));
+    if (e.active) {
+        if (e.active->is_boolean()) o.SetActive(e.active->get<bool>());
+        else Error(where + ".active", "expected a bool, found " + JsonKindName(*e.active));
     }
-    if (e.contains("position")) o.SetLocalPosition(vec3("position", o.LocalPosition()));
-    if (e.contains("rotation")) o.SetLocalRotation(QuatFromEuler(vec3("rotation", EulerFromQuat(o.LocalRotation()))));
-    if (e.contains("scale")) o.SetLocalScale(vec3("scale", o.LocalScale()));
-    if (e.contains("keep")) {
-        if (e["keep"].is_boolean()) {
-            if (e["keep"].get<bool>()) engine_.Keep(o);
+    if (e.position) o.SetLocalPosition(vec3(*e.position, "position", o.LocalPosition()));
+    if (e.rotation) o.SetLocalRotation(QuatFromEuler(vec3(*e.rotation, "rotation", EulerFromQuat(o.LocalRotation()))));
+    if (e.scale) o.SetLocalScale(vec3(*e.scale, "scale", o.LocalScale()));
+    if (e.keep) {
+        if (e.keep->is_boolean()) {
+            if (e.keep->get<bool>()) engine_.Keep(o);
         } else {
-            Error(where + ".keep", "expected a bool, found " + JsonKindName(e["keep"]));
+            Error(where + ".keep", "expected a bool, found " + JsonKindName(*e.keep));
         }
     }
 
     Object* savedScope = scope_;
     scope_ = scope;
-    if (e.contains("components")) ApplyComponents(o, e["components"], where + ".components");
-    if (e.contains("fields")) {
-        const Json& f = e["fields"];
+    if (e.components) ApplyComponents(o, *e.components, DataPath::Then(where, ".components"));
+    if (e.fields) {
+        const Json& f = *e.fields;
         if (!f.is_object()) Error(where + ".fields", "expected an object of component names, found " + JsonKindName(f));
         else
-            for (auto& [type, values] : f.items()) ApplyFields(o, type, values, where + ".fields." + type);
+            for (auto& [type, values] : f.items()) ApplyFields(o, type, values, DataPath::Then(where, ".fields.", type));
     }
-    if (e.contains("children")) {
-        const Json& c = e["children"];
+    if (e.children) {
+        const Json& c = *e.children;
         if (!c.is_array()) Error(where + ".children", "expected an array of objects, found " + JsonKindName(c));
         else
-            for (size_t i = 0; i < c.size(); ++i) BuildEntry(c[i], &o, Index(where, "children", i), scope, depth);
+            for (size_t i = 0; i < c.size(); ++i) BuildEntry(c[i], &o, DataPath::Index(where, ".children", i), scope, depth);
     }
-    if (e.contains("overrides")) {
-        const Json& ov = e["overrides"];
+    if (e.overrides) {
+        const Json& ov = *e.overrides;
         if (!ov.is_object()) {
             Error(where + ".overrides", "expected an object of child paths, found " + JsonKindName(ov));
         } else {
             for (auto& [path, entry] : ov.items()) {
-                std::string at = where + ".overrides." + path;
+                const DataPath at = DataPath::Then(where, ".overrides.", path);
                 Object* child = o.FindChild(path);
                 if (!child) {
                     Error(at, "no child \"" + path + "\" in \"" + o.Name() + "\"");
@@ -291,48 +323,61 @@ void SceneBuilder::ApplyEntry(Object& o, const Json& e, const std::string& where
     scope_ = savedScope;
 }
 
-void SceneBuilder::ApplyComponents(Object& o, const Json& list, const std::string& where) {
+void SceneBuilder::ApplyComponents(Object& o, const Json& list, const DataPath& where) {
     if (!list.is_array()) {
         Error(where, "expected an array of components, found " + JsonKindName(list));
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = where + "[" + std::to_string(i) + "]";
+        const DataPath at = DataPath::Index(where, "", i);
         const Json& c = list[i];
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        const Json *typeValue = nullptr, *fields = nullptr, *enabled = nullptr;
+        bool unknown = false;
+        if (c.is_object())
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                const std::string& key = it.key();
+                if (key == "type") typeValue = &it.value();
+                else if (key == "fields") fields = &it.value();
+                else if (key == "enabled") enabled = &it.value();
+                else if (key != "comment") unknown = true;
+            }
+        if (!typeValue || !typeValue->is_string()) {
             Error(at, "expected an object with a \"type\" text");
             continue;
         }
-        for (auto& [key, v] : c.items())
-            if (key != "type" && key != "fields" && key != "enabled" && key != "comment") Error(at + "." + key, "unknown key");
-        std::string typeName = c["type"].get<std::string>();
+        if (unknown)
+            for (auto& [key, v] : c.items())
+                if (key != "type" && key != "fields" && key != "enabled" && key != "comment") Error(at + "." + key, "unknown key");
+        const std::string& typeName = typeValue->get_ref<const std::string&>();
         const ComponentType* type = engine_.Registry().Find(typeName);
         if (!type) {
             Error(at + ".type", "unknown component \"" + typeName + "\"");
             continue;
         }
         Component& comp = engine_.AddComponent(o, *type);
-        if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean()) comp.SetEnabled(c["enabled"].get<bool>());
-            else Error(at + ".enabled", "expected a bool, found " + JsonKindName(c["enabled"]));
+        if (enabled) {
+            if (enabled->is_boolean()) comp.SetEnabled(enabled->get<bool>());
+            else Error(at + ".enabled", "expected a bool, found " + JsonKindName(*enabled));
         }
-        if (c.contains("fields")) ApplyFields(o, typeName, c["fields"], at + ".fields");
+        if (fields) ApplyFields(o, typeName, *fields, DataPath::Then(at, ".fields"));
     }
 }
 
-const Json* SceneBuilder::Tuned(const Json& value, const std::string& where) {
-    if (!value.is_object() || !value.contains("tuning")) return &value;
-    if (!value["tuning"].is_string() || value.size() != 1) {
+const Json* SceneBuilder::Tuned(const Json& value, const DataPath& where) {
+    if (!value.is_object()) return &value;
+    const Json* reference = Member(value, "tuning");
+    if (!reference) return &value;
+    if (!reference->is_string() || value.size() != 1) {
         Error(where, "a tuning reference is {\"tuning\": \"file/path\"}");
         return nullptr;
     }
     std::string error;
-    const Json* v = engine_.GetContent().Tuning(value["tuning"].get<std::string>(), error);
+    const Json* v = engine_.GetContent().Tuning(reference->get_ref<const std::string&>(), error);
     if (!v) Error(where, error);
     return v;
 }
 
-void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Json& fields, const std::string& where) {
+void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Json& fields, const DataPath& where) {
     if (!fields.is_object()) {
         Error(where, "expected an object of field values, found " + JsonKindName(fields));
         return;
@@ -345,23 +390,22 @@ void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Jso
     Object* savedSelf = self_;
     self_ = &o;
     for (auto& [name, value] : fields.items()) {
-        std::string at = where + "." + name;
+        const DataPath at = DataPath::Then(where, ".", name);
         const FieldInfo* f = comp->Type().FindField(name);
         if (!f) {
             Error(at, "unknown field \"" + name + "\" of " + typeName);
             continue;
         }
         const Json* v = Tuned(value, at);
-        // A bad tuning value is the tuning file's fault: the message names that file and
-        // the value's place in it, then the field that uses it.
-        std::string readAt = at;
-        if (v && v != &value) {
-            const std::string reference = value["tuning"].get<std::string>();
-            const auto slash = reference.find('/');
-            readAt = engine_.GetContent().Shown("tuning/" + reference.substr(0, slash) + ".json") + ": " +
-                     (slash == std::string::npos ? "/" : reference.substr(slash)) + " (the value of " + at + ")";
+        if (!v) continue;
+        if (v == &value) {
+            f->read(*comp, *v, ReadArgs{*this, at, nullptr});
+        } else {
+            // A bad tuning value is the tuning file's fault: the message names that file and
+            // the value's place in it, then the field that uses it.
+            const std::string& reference = value["tuning"].get_ref<const std::string&>();
+            f->read(*comp, *v, ReadArgs{*this, DataPath::Tuning(engine_.GetContent(), reference, at), nullptr});
         }
-        if (v) f->read(*comp, *v, ReadArgs{*this, readAt, nullptr});
     }
     self_ = savedSelf;
 }

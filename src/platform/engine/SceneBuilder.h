@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/DataPath.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/Types.h"
 
@@ -21,9 +22,9 @@ public:
     void BuildScene(const Json& scene, const std::string& file);
     // A copy of a template; nullptr when it cannot be built at all (or when the template
     // is a group, which only a scene's object list can place).
-    Object* BuildTemplate(const std::string& name, Object* parent, const std::string& where);
+    Object* BuildTemplate(const std::string& name, Object* parent, const DataPath& where);
     // A template on its own, as the content check sees it: a group gives all its roots.
-    void BuildTemplateAlone(const std::string& name, const std::string& where);
+    void BuildTemplateAlone(const std::string& name, const DataPath& where);
     // A group template holds several root objects ("objects") instead of one.
     static bool IsGroup(const Json& templateData);
     // Resolves the references read so far, now that their targets exist.
@@ -48,17 +49,18 @@ private:
         std::function<void()> resolve;
     };
 
-    Object* BuildEntry(const Json& e, Object* parent, const std::string& where, Object* scope, int depth);
+    struct Entry;
+    Object* BuildEntry(const Json& e, Object* parent, const DataPath& where, Object* scope, int depth);
     // An entry of a list of root objects: an object, a template placement or a group.
-    void BuildRootEntry(const Json& e, const std::string& where, int depth);
-    void PlaceGroup(const std::string& name, const Json& data, const Json& placement, const std::string& where,
+    void BuildRootEntry(const Json& e, const DataPath& where, int depth);
+    void PlaceGroup(const std::string& name, const Json& data, const Json& placement, const DataPath& where,
                     int depth);
-    void ApplyEntry(Object& o, const Json& e, const std::string& where, Object* scope, int depth, bool isOverride);
+    void ApplyEntry(Object& o, const Entry& e, const DataPath& where, Object* scope, int depth, bool isOverride);
     // One entry of an overrides object, on the object its path named.
-    void ApplyOverride(Object& o, const Json& entry, const std::string& at, Object* scope, int depth);
-    void ApplyComponents(Object& o, const Json& list, const std::string& where);
-    void ApplyFields(Object& o, const std::string& type, const Json& fields, const std::string& where);
-    const Json* Tuned(const Json& value, const std::string& where);
+    void ApplyOverride(Object& o, const Json& entry, const DataPath& at, Object* scope, int depth);
+    void ApplyComponents(Object& o, const Json& list, const DataPath& where);
+    void ApplyFields(Object& o, const std::string& type, const Json& fields, const DataPath& where);
+    const Json* Tuned(const Json& value, const DataPath& where);
 
     Engine& engine_;
     std::vector<std::string> errors_;

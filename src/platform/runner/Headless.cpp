@@ -1,5 +1,8 @@
 #include "platform/runner/Headless.h"
 
+#include <future>
+#include <system_error>
+
 namespace platform {
 
 Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> p, uint32_t seed)
@@ -8,6 +11,15 @@ Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, 
 Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
                    uint32_t seed)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
+    // The sound recipes are read and checked on a worker while the rest starts (reading
+    // files is all it does); the sound system takes them, and reports their problems, in
+    // its place below.
+    std::future<SoundBank::Recipes> sounds;
+    try {
+        sounds = std::async(std::launch::async, [this] { return SoundBank::ReadRecipes(content); });
+    } catch (const std::system_error&) {
+        sounds = std::async(std::launch::deferred, [this] { return SoundBank::ReadRecipes(content); });
+    }
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
     content.ReadTemplatesAhead();
@@ -27,7 +39,7 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     physics = std::make_unique<PhysicsWorld>(*engine);  // provides itself and joins the systems
     animations = std::make_unique<AnimationLibrary>(content);
     engine->Provide<AnimationLibrary>(animations.get());
-    audio = std::make_unique<AudioSystem>(*engine);
+    audio = std::make_unique<AudioSystem>(*engine, std::move(sounds));
     content.SetSoundNames(audio->Bank().ListedNames());
     engine->Provide<AudioSystem>(audio.get());
     engine->AddSystem(audio.get());

@@ -1,0 +1,89 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Content;
+
+// Where in the content a value comes from ("content/scenes/menu.json: objects[3].components[0]"),
+// as problems name it. Building a scene walks hundreds of these, and nearly always nothing
+// fails, so a path is a chain of pieces on the stack, spelled only when a problem needs it.
+// A piece refers to its parent and to the texts it was given, which must outlive it; the
+// forms that take a std::string keep their own copy.
+class DataPath {
+public:
+    DataPath() = default;
+    DataPath(std::string text) : own_(std::move(text)) {}
+    DataPath(const char* text) : own_(text) {}
+
+    // parent + piece ("." + key, ".children", ...), the piece kept as given.
+    static DataPath Then(const DataPath& parent, std::string_view piece) {
+        DataPath p;
+        p.parent_ = &parent;
+        p.piece_ = piece;
+        return p;
+    }
+    // parent + before + key: ".fields." + a type name.
+    static DataPath Then(const DataPath& parent, std::string_view before, std::string_view key) {
+        DataPath p = Then(parent, before);
+        p.key_ = key;
+        return p;
+    }
+    // parent + piece + "[index]".
+    static DataPath Index(const DataPath& parent, std::string_view piece, size_t index) {
+        DataPath p = Then(parent, piece);
+        p.index_ = index;
+        return p;
+    }
+    // A file of the content as problems name it (Content::Shown), then the piece (and "[index]").
+    static DataPath File(const Content& content, std::string_view relative, std::string_view piece,
+                         size_t index = std::string::npos) {
+        DataPath p;
+        p.kind_ = Kind::kFile;
+        p.content_ = &content;
+        p.key_ = relative;
+        p.piece_ = piece;
+        p.index_ = index;
+        return p;
+    }
+    // A tuning value used by the field at parent: "content/tuning/FILE.json: /POINTER (the value of PARENT)".
+    static DataPath Tuning(const Content& content, std::string_view reference, const DataPath& field) {
+        DataPath p;
+        p.kind_ = Kind::kTuning;
+        p.content_ = &content;
+        p.parent_ = &field;
+        p.key_ = reference;
+        return p;
+    }
+    // This path and a suffix of its own.
+    DataPath With(std::string suffix) const {
+        DataPath p;
+        p.parent_ = this;
+        p.own_ = std::move(suffix);
+        return p;
+    }
+
+    std::string Spell() const;
+    operator std::string() const { return Spell(); }
+    friend std::string operator+(const DataPath& a, std::string_view b) {
+        std::string s = a.Spell();
+        s += b;
+        return s;
+    }
+    friend std::string operator+(const DataPath& a, const char* b) { return a + std::string_view(b); }
+    friend std::string operator+(const DataPath& a, const std::string& b) { return a + std::string_view(b); }
+
+private:
+    enum class Kind { kPieces, kFile, kTuning };
+    void SpellInto(std::string& out) const;
+
+    Kind kind_ = Kind::kPieces;
+    const DataPath* parent_ = nullptr;
+    const Content* content_ = nullptr;
+    std::string own_;
+    std::string_view piece_, key_;
+    size_t index_ = std::string::npos;
+};
+
+}  // namespace platform
