@@ -93,6 +93,28 @@ TEST(SceneData, ABadTuningValueNamesTheTuningFile) {
         << problems[0];
 }
 
+// A problem inside a template names the template's file and the path inside it, however
+// the template was placed; a reference resolved after the build keeps the path it was read at.
+TEST(SceneData, ProblemsInsideTemplatesNameTheTemplateFileAndPath) {
+    TestContent content;
+    content.Write("templates/hand.json", R"({"name": "H", "children": [{"name": "F", "components": [
+        {"type": "Probe", "fields": {"count": 1.5, "target": "Ghost"}}]}]})");
+    content.Write("templates/pair.json", R"({"objects": [{"name": "A"}, {"nmae": "B", "position": [1, "x"]}]})");
+    content.Write("scenes/s.json", R"({"objects": [{"template": "pair"},
+        {"name": "Holder", "children": [{"template": "hand", "overrides": {"F": {"tag": 3}}}]}]})");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    auto problems = ValidateContent(registry, content.Root());
+    std::sort(problems.begin(), problems.end());
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "content/scenes/s.json: objects[1].children[0].overrides.F.tag: expected a text, found an integer",
+                            "content/templates/hand.json: root.children[0].components[0].fields.count: expected an integer, found a real",
+                            "content/templates/hand.json: root.children[0].components[0].fields.target: no object named \"Ghost\"",
+                            "content/templates/pair.json: objects[1].nmae: unknown key",
+                            "content/templates/pair.json: objects[1].position: expected a vector of 2 or 3 reals, found a text",
+                        }));
+}
+
 TEST(SceneData, FilesThatAreNoContentAreRefusedAtLoadAndByTheCheck) {
     TestContent content;
     ComponentRegistry registry;
