@@ -62,13 +62,15 @@ int ProfileInUse(const platform::ProfileInUse& e, const std::string& content, co
 
 int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
               const std::string& screenshots) {
+    // The sound recipes are read from the first moment, beside the rest of the start-up.
+    auto sounds = platform::Headless::ReadSoundsAhead(content);
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     std::unique_ptr<platform::Prefs> prefs;
     std::string aside;
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
     else prefs = OpenProfile(profile, &aside);
-    platform::Headless game(registry, content, std::move(prefs), seed);
+    platform::Headless game(registry, content, std::move(prefs), seed, std::move(sounds));
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
     game.input.UseTouchSetting(profile::kTouchControls);
     if (!aside.empty()) game.notices->ShowDamaged(profile, aside);

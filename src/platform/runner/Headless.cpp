@@ -8,18 +8,23 @@ namespace platform {
 Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> p, uint32_t seed)
     : Headless(registry, std::vector<std::string>{contentRoot}, std::move(p), seed) {}
 
-Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
-                   uint32_t seed)
-    : content(std::move(contentRoots)), prefs(std::move(p)) {
-    // The sound recipes are read and checked on a worker while the rest starts (reading
-    // files is all it does); the sound system takes them, and reports their problems, in
-    // its place below.
-    std::future<SoundBank::Recipes> sounds;
+std::future<SoundBank::Recipes> Headless::ReadSoundsAhead(std::vector<std::string> contentRoots) {
+    auto read = [roots = std::move(contentRoots)] {
+        const Content files(roots);  // names files as the game's own content does
+        return SoundBank::ReadRecipes(files);
+    };
     try {
-        sounds = std::async(std::launch::async, [this] { return SoundBank::ReadRecipes(content); });
+        return std::async(std::launch::async, read);
     } catch (const std::system_error&) {
-        sounds = std::async(std::launch::deferred, [this] { return SoundBank::ReadRecipes(content); });
+        return std::async(std::launch::deferred, read);  // no worker to be had: read when taken
     }
+}
+
+Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
+                   uint32_t seed, std::future<SoundBank::Recipes> sounds)
+    : content(std::move(contentRoots)), prefs(std::move(p)) {
+    // The sound system takes the recipes, and reports their problems, in its place below.
+    if (!sounds.valid()) sounds = ReadSoundsAhead(content.Roots());
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
     content.ReadTemplatesAhead();

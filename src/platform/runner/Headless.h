@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ namespace platform {
 struct Headless {
     Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> prefs, uint32_t seed);
     // Several content folders read as one, the game's first.
+    // The sound recipes may be given as read ahead (ReadSoundsAhead); else they are read on
+    // a worker while the rest starts.
     Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> prefs,
-             uint32_t seed);
+             uint32_t seed, std::future<SoundBank::Recipes> sounds = {});
     ~Headless();
+    // Starts reading the sounds file of these folders on a worker; reading files is all it does.
+    static std::future<SoundBank::Recipes> ReadSoundsAhead(std::vector<std::string> contentRoots);
 
     Content content;
     std::unique_ptr<Prefs> prefs;
