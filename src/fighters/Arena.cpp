@@ -14,18 +14,19 @@ void PlaySound(platform::Engine& engine, const std::string& name) {
     engine.FindByName(name)->RequireComponent<platform::AudioSource>().Play();
 }
 
-platform::Object* KeptObject::Find(platform::Engine& engine, const std::string& name) {
+platform::Object* KeptObject::Find(platform::Engine& engine, const char* name) {
     const uint64_t epoch = engine.FindEpoch();
-    if (!looked_ || epoch != epoch_ || name != name_) {
-        ref_ = engine.FindByName(name);
-        epoch_ = epoch;
+    if (!looked_ || epoch != epoch_ || (name != namedBy_ && name != name_)) {
         name_ = name;
+        ref_ = engine.FindByName(name_);
+        epoch_ = epoch;
         looked_ = true;
     }
+    namedBy_ = name;
     return ref_.Get();
 }
 
-void KeptSound::Play(platform::Engine& engine, const std::string& name) {
+void KeptSound::Play(platform::Engine& engine, const char* name) {
     platform::Object* o = object_.Find(engine, name);
     if (!o) throw platform::Fault(object_.What());
     platform::AudioSource* source = source_.Get();

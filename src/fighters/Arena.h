@@ -28,7 +28,8 @@ void PlaySound(platform::Engine& engine, const std::string& name);
 // only once the scene may have changed what the lookup finds.
 class KeptObject {
 public:
-    platform::Object* Find(platform::Engine& engine, const std::string& name);
+    // (Callers name it with a literal: the same text at the same place needs no comparing.)
+    platform::Object* Find(platform::Engine& engine, const char* name);
     // Why the last look found nothing ("object Player not found").
     const std::string& What() const { return ref_.What(); }
 
@@ -36,12 +37,13 @@ private:
     platform::ObjectRef ref_;
     uint64_t epoch_ = 0;
     std::string name_;
+    const char* namedBy_ = nullptr;
     bool looked_ = false;
 };
 // A sound played every step (footsteps): PlaySound with its source kept between steps.
 class KeptSound {
 public:
-    void Play(platform::Engine& engine, const std::string& name);
+    void Play(platform::Engine& engine, const char* name);
 
 private:
     KeptObject object_;

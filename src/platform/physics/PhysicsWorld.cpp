@@ -33,6 +33,18 @@ uint64_t ChainKey(const Object& o) {
     return key;
 }
 
+// The same, and the chain's root, in one walk.
+uint64_t ChainKey(const Object& o, const Object*& root) {
+    const Object* p = &o;
+    uint64_t key = p->TransformVersion();
+    for (const Object* up = p->Parent(); up; up = up->Parent()) {
+        p = up;
+        key += p->TransformVersion();
+    }
+    root = p;
+    return key;
+}
+
 // The angle about z of a rotation that may also hold a half turn about the vertical
 // axis (a fighter facing left): read from the local up axis, which that turn keeps.
 float ZAngle(const glm::quat& q) {
@@ -630,9 +642,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     const Object& object = c.GetObject();
     const uint64_t structure = engine_.StructureVersion();
     const bool still = c.seenRoot_ && c.seenStructure_ == structure && c.seenRoot_->TreeVersion() == c.seenTree_;
-    uint64_t key = still ? c.key_ : ChainKey(object);
+    uint64_t key = c.key_;
     if (!still) {
-        c.seenRoot_ = &object.Root();
+        key = ChainKey(object, c.seenRoot_);
         c.seenTree_ = c.seenRoot_->TreeVersion();
         c.seenStructure_ = structure;
     }
@@ -897,7 +909,7 @@ void PhysicsWorld::Send(Object* to, Engine::Report kind, const Contact& contact)
 void PhysicsWorld::DeliverEvent(const PairEvent& e) {
     // A pair whose objects both went (a scene unload) has nobody left to tell.
     if (!e.aObject && !e.bObject) return;
-    engine_.Log(LogName(e.kind) + e.aName + " " + e.bName);
+    if (engine_.Logging()) engine_.Log(LogName(e.kind) + e.aName + " " + e.bName);
     auto tell = [&](const ObjectRef& self, const ObjectRef& selfBody, const ObjectRef& other, const ObjectRef& otherBody,
                     const Ref<Collider2D>& otherCollider) {
         Object* own = self.Get();
