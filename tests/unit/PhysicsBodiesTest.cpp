@@ -296,6 +296,15 @@ TEST_F(PhysicsBodiesTest, OverlapCircleFiltersByLayerAndListsInJoiningOrder) {
         EXPECT_EQ(names(c.mask), c.expected);
     }
     EXPECT_TRUE(World().OverlapCircle({0, 0}, -1, LayerMask{~0u}).empty());
+    // A layer written just before the look counts, and so does one that cannot collide
+    // (it collides as layer 0).
+    O("Enemy2").SetLayer(player);
+    EXPECT_EQ(names(LayerMask{1u << enemy}), std::vector<std::string>{"Enemy1"});
+    EXPECT_EQ(names(LayerMask{1u << player}), (std::vector<std::string>{"Enemy2", "Player"}));
+    O("Player").SetLayer(20);
+    EXPECT_EQ(names(LayerMask{1u << 20}), std::vector<std::string>{"Player"});
+    EXPECT_EQ(names(LayerMask{1u}), std::vector<std::string>{});
+    EXPECT_EQ(names(LayerMask{1u << player}), std::vector<std::string>{"Enemy2"});
 }
 
 TEST_F(PhysicsBodiesTest, UnusableOutlinesAreRefusedWithAFaultNamingTheObject) {

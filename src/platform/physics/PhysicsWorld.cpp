@@ -805,7 +805,12 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float rad
     world_->QueryAABB(&collect, box);
     b2Transform identity;
     identity.SetIdentity();
+    // After the sync above a fixture's category is its object's layer: exactly for layers 1
+    // to 15, while 1 also stands for one that cannot collide. So most of what the box finds
+    // (buried ground cells within a blow's reach) is left out without a look at its object.
+    const uint32_t outside = ~mask.bits & 0xFFFEu;
     for (b2Fixture* f : found_) {
+        if (f->GetFilterData().categoryBits & outside) continue;
         Collider2D* c = ColliderOf(f);
         if (!c || !mask.Contains(c->GetObject().Layer())) continue;
         // The broad phase boxes are fattened; test the outlines themselves.
