@@ -13,6 +13,7 @@
 #include "terrain/TilemapRender.h"
 
 using namespace platform;
+extern bool gCountOn;
 
 namespace {
 
@@ -184,7 +185,9 @@ PairedSteps RunPaired(benchmark::State& state, F& fight) {
         bare->Step();
         double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         double before = engine.FixedStepSeconds();
+        gCountOn = true;
         fight.Step();
+        gCountOn = false;
         double ourSeconds = engine.FixedStepSeconds() - before;
         sums.all += ourSeconds;
         if (same) {

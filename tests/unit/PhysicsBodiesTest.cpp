@@ -273,7 +273,11 @@ TEST_F(PhysicsBodiesTest, OverlapCircleFiltersByLayerAndListsInJoiningOrder) {
         {"name": "Enemy1", "layer": "Enemy", "position": [-0.8, 0.3], "components": [
             {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "BoxCollider2D", "fields": {"isTrigger": true}}]},
         {"name": "Corner", "layer": "Enemy", "position": [1.6, 1.6], "components": [{"type": "BoxCollider2D"}]},
-        {"name": "Far", "layer": "Enemy", "position": [9, 0], "components": [{"type": "CircleCollider2D"}]}
+        {"name": "Far", "layer": "Enemy", "position": [9, 0], "components": [{"type": "CircleCollider2D"}]},
+        {"name": "Crate", "layer": "Ground", "position": [0.3, -0.3], "components": [
+            {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "BoxCollider2D", "fields": {"isTrigger": true}}]},
+        {"name": "FarCrate", "layer": "Ground", "position": [4, 4], "components": [
+            {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "BoxCollider2D", "fields": {"isTrigger": true}}]}
     ]})");
     Load("crowd");
     auto names = [&](LayerMask mask) {
@@ -289,13 +293,18 @@ TEST_F(PhysicsBodiesTest, OverlapCircleFiltersByLayerAndListsInJoiningOrder) {
     // Corner's box reaches (1.1, 1.1): inside the circle's box, outside the circle itself.
     for (const Case& c : {Case{LayerMask{1u << enemy}, {"Enemy2", "Enemy1"}}, Case{LayerMask{1u << player}, {"Player"}},
                           Case{LayerMask{(1u << player) | (1u << enemy)}, {"Enemy2", "Player", "Enemy1"}},
-                          Case{LayerMask{1u << 3}, {}}}) {
+                          Case{LayerMask{1u << 3}, {"Crate"}}, Case{LayerMask{1u << 3 | 1u << player}, {"Player", "Crate"}}}) {
         SCOPED_TRACE(c.mask.bits);
         EXPECT_EQ(names(c.mask), c.expected);
         Frames(1);  // same answer after a step
         EXPECT_EQ(names(c.mask), c.expected);
     }
     EXPECT_TRUE(World().OverlapCircle({0, 0}, -1, LayerMask{~0u}).empty());
+    // Only the shown: a hidden body's outline has left the world.
+    O("Crate").SetActive(false);
+    EXPECT_TRUE(names(LayerMask{1u << 3}).empty());
+    O("Crate").SetActive(true);
+    EXPECT_EQ(names(LayerMask{1u << 3}), std::vector<std::string>{"Crate"});
     // A layer written just before the look counts, and so does one that cannot collide
     // (it collides as layer 0).
     O("Enemy2").SetLayer(player);

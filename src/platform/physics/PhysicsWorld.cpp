@@ -1,7 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <chrono>
+#include <cstdio>
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +16,10 @@
 #include "platform/physics/ContactRecorder.h"
 #include "platform/physics/Rigidbody2D.h"
 
+bool gCountOn;
+namespace { double gS[8]; long gSN[8];
+inline double NowP() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+struct SP { ~SP() { const char* k[] = {"sync", "fullpass", "overlapsync", "found", "box2d", "deliver", "overlap", "sort"}; for (int i = 0; i < 8; ++i) if (gSN[i]) fprintf(stderr, "  %-12s n %ld  avg %.3f us  total/steps %.3f\n", k[i], gSN[i], gS[i] / gSN[i] * (i == 3 ? 1 : 1e6), gS[i] / gSN[0] * (i == 3 ? 1 : 1e6)); } } gSP; }
 namespace platform {
 
 namespace {
@@ -311,7 +318,9 @@ void PhysicsWorld::Sync() {
     FindOwners();
     if (regroup_ || groupedStructure_ != engine_.StructureVersion() || groupedLayers_ != engine_.LayerVersion() ||
         groupedWrites_ != colliderWrites_ || groupedParents_ != engine_.ParentVersion()) {
+        double f0 = NowP();
         FullPass();
+        if (gCountOn) { gS[1] += NowP() - f0; ++gSN[1]; }
     } else {
         // No object, component, parent or layer changed since the last full pass: every
         // collider still wants the owner that pass found for it.
@@ -372,6 +381,7 @@ void PhysicsWorld::FullPass() {
         groupedParents_ = engine_.ParentVersion();
         for (Collider2D* c : dirty_) c->dirty_ = false;
         dirty_.clear();
+        
         for (Collider2D* c : colliders_)
             if (c) SyncCollider(*c);
         Regroup();
@@ -392,7 +402,10 @@ void PhysicsWorld::FullPass() {
         tree.seen = version;
         candidates_.insert(candidates_.end(), tree.colliders.begin(), tree.colliders.end());
     }
+
+    double q0 = NowP();
     std::sort(candidates_.begin(), candidates_.end(), Earlier);
+    if (gCountOn) { gS[7] += NowP() - q0; ++gSN[7]; }
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
     for (Collider2D* c : candidates_) SyncCollider(*c);
     for (Collider2D* c : candidates_) Join(*c);
@@ -583,6 +596,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     def.filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
+    if (body == staticBody_) CountShared(*c.fixture_, 1);
     regroup_ = true;
     MarkDirty(c);
     c.owner_ = owner;
@@ -603,6 +617,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
     b2Body* body = c.fixture_->GetBody();
     Rigidbody2D* owner = c.owner_;
+    if (body == staticBody_) CountShared(*c.fixture_, -1);
     // Box2D reports the end of its touching contacts here.
     body->DestroyFixture(c.fixture_);
     regroup_ = true;
@@ -617,15 +632,36 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
 
 void PhysicsWorld::WakeAround(b2Fixture& fixture) {
     // A sleeping body does not look for new contacts; one that a new or grown collider
-    // now overlaps must.
+    // now overlaps must. Exactly the bodies a query of the broad phase would reach are
+    // woken, without walking the static fixtures that fill it (waking one does nothing).
     if (!fixture.GetBody()->IsEnabled()) return;
-    struct Waker : b2QueryCallback {
-        bool ReportFixture(b2Fixture* f) override {
-            f->GetBody()->SetAwake(true);
-            return true;
-        }
-    } waker;
-    world_->QueryAABB(&waker, fixture.GetAABB(0));
+    const b2AABB& box = fixture.GetAABB(0);
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            if (b2TestOverlap(FatBox(*f), box)) {
+                b->SetAwake(true);
+                break;
+            }
+    }
+}
+
+const b2AABB& PhysicsWorld::FatBox(const b2Fixture& fixture) const {
+    // Box2D hands out a fixture's proxy only through its box, the proxy's first member.
+    const auto* proxy = reinterpret_cast<const b2FixtureProxy*>(&fixture.GetAABB(0));
+    return world_->GetContactManager().m_broadPhase.GetFatAABB(proxy->proxyId);
+}
+
+void PhysicsWorld::CountShared(const b2Fixture& fixture, int change) {
+    sharedByCategory_[static_cast<size_t>(std::countr_zero(fixture.GetFilterData().categoryBits)) & 15u] += change;
+}
+
+bool PhysicsWorld::SharedMayMatch(LayerMask mask) const {
+    // Category 1 is layer 0, and any layer that cannot collide (whose bit may be above 15).
+    if (sharedByCategory_[0] > 0 && (mask.bits & 0xFFFF0001u)) return true;
+    for (int layer = 1; layer < 16; ++layer)
+        if (sharedByCategory_[static_cast<size_t>(layer)] > 0 && mask.Contains(layer)) return true;
+    return false;
 }
 
 void PhysicsWorld::SyncCollider(Collider2D& c) {
@@ -688,10 +724,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
         }
     }
     if (c.seenLayers_ != engine_.LayerVersion() && c.GetObject().Layer() != c.appliedLayer_) {
+        const bool shared = c.fixture_->GetBody() == staticBody_;
+        if (shared) CountShared(*c.fixture_, -1);
         b2Filter filter = c.fixture_->GetFilterData();
         filter.categoryBits = CategoryOf(c);
         filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
         c.fixture_->SetFilterData(filter);
+        if (shared) CountShared(*c.fixture_, 1);
         c.fixture_->GetBody()->SetAwake(true);
         WakeAround(*c.fixture_);
     }
@@ -739,10 +778,15 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld::FixedStep(float deltaTime) {
     ++steps_;
+    double t0 = NowP();
     Sync();
+    double t1 = NowP();
     world_->Step(deltaTime, kVelocityIterations, kPositionIterations);
+    double t2 = NowP();
     WriteBack();
     Deliver();
+    double t3 = NowP();
+    if (gCountOn) { gS[0] += t1 - t0; ++gSN[0]; ++gSN[6]; gS[4] += t2 - t1; gS[5] += t3 - t2; ++gSN[4]; ++gSN[5]; }
 }
 
 void PhysicsWorld::BeforeRemovals() { DeliverQueue(); }
@@ -784,9 +828,12 @@ bool PhysicsWorld::Busy() const {
 // ---- queries ----
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float radius, LayerMask mask) {
+    struct OT { double t0 = NowP(); ~OT() { if (gCountOn) { gS[6] += NowP() - t0; } } } ot;
     std::vector<Collider2D*> result;
     if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return result;
+    double so = NowP();
     Sync();
+    if (gCountOn) { gS[2] += NowP() - so; ++gSN[2]; }
     b2CircleShape circle;
     circle.m_p.Set(centre.x, centre.y);
     circle.m_radius = radius;
@@ -801,8 +848,19 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float rad
         }
     } collect;
     found_.clear();
-    collect.out = &found_;
-    world_->QueryAABB(&collect, box);
+    if (SharedMayMatch(mask)) {
+        collect.out = &found_;
+        world_->QueryAABB(&collect, box);
+    } else {
+        // Nothing on the shared static body can pass the mask (the ground's cells, for a
+        // blow): the fixtures a query would find on the other bodies, without walking those.
+        for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+            if (b == staticBody_ || !b->IsEnabled()) continue;
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                if (b2TestOverlap(FatBox(*f), box)) found_.push_back(f);
+        }
+    }
+    if (gCountOn) { gS[3] += found_.size(); ++gSN[3]; }
     b2Transform identity;
     identity.SetIdentity();
     // After the sync above a fixture's category is its object's layer: exactly for layers 1

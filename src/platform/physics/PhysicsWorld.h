@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,6 +18,7 @@ class b2World;
 class b2Body;
 class b2Contact;
 class b2Fixture;
+struct b2AABB;
 
 namespace platform {
 
@@ -124,6 +126,11 @@ private:
     void DestroyFixture(Collider2D& collider);
     void Refuse(Collider2D& collider, const std::string& problem);
     void WakeAround(b2Fixture& fixture);
+    // The box the broad phase keeps for a fixture of an enabled body (what its queries test).
+    const b2AABB& FatBox(const b2Fixture& fixture) const;
+    // Fixtures on the shared static body, counted by category bit (see OverlapCircle).
+    void CountShared(const b2Fixture& fixture, int change);
+    bool SharedMayMatch(LayerMask mask) const;
     uint16_t CategoryOf(Collider2D& collider);
     Rigidbody2D* FindOwner(Collider2D& collider) const;
     void MarkMassDirty(Rigidbody2D& body);
@@ -141,6 +148,7 @@ private:
     std::unique_ptr<ContactRecorder> recorder_;
     std::unique_ptr<b2World> world_;
     b2Body* staticBody_ = nullptr;  // carries every collider that has no body
+    std::array<int, 16> sharedByCategory_{};
 
     std::vector<Rigidbody2D*> bodies_;      // in the order they joined
     std::vector<Collider2D*> colliders_;    // in the order they joined; gone ones leave a hole until compacted
