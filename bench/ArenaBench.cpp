@@ -13,7 +13,6 @@
 #include "terrain/TilemapRender.h"
 
 using namespace platform;
-extern bool gCountOn;
 
 namespace {
 
@@ -185,9 +184,7 @@ PairedSteps RunPaired(benchmark::State& state, F& fight) {
         bare->Step();
         double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         double before = engine.FixedStepSeconds();
-        gCountOn = true;
         fight.Step();
-        gCountOn = false;
         double ourSeconds = engine.FixedStepSeconds() - before;
         sums.all += ourSeconds;
         if (same) {

@@ -13,14 +13,6 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/prefs/Prefs.h"
 
-#include <chrono>
-#include <cstdio>
-#include <map>
-extern bool gCountOn;
-static std::map<std::string, double> gCT; static std::map<std::string, long> gMiss;
-struct MP { ~MP() { for (auto& [n, c] : gMiss) fprintf(stderr, "   miss %-20s %ld\n", n.c_str(), c); } } gMP; static double gList, gComps; static long gN2;
-struct CP { ~CP() { if (!gN2) return; fprintf(stderr, "  list %.3f comps %.3f\n", gList / gN2 * 1e6, gComps / gN2 * 1e6); for (auto& [n, t] : gCT) if (t / gN2 > 1e-8) fprintf(stderr, "     %-24s %.3f\n", n.c_str(), t / gN2 * 1e6); } } gCP;
-static inline double NowE() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 namespace platform {
 
 size_t Engine::NextServiceSlot() {
@@ -147,9 +139,7 @@ void Engine::OnActiveChanged(Object& object) {
     UpdateActivationTree(object);
 }
 
-struct CT { double t0 = NowE(); std::string n; ~CT() { if (gCountOn) { gMiss["create:" + n]++; gCT["create:" + n] += NowE() - t0; } } };
 Object& Engine::Create(const TemplateRef& templ, const glm::vec3& position, const glm::quat& rotation) {
-    CT ct; ct.n = templ.name;
     if (templ.Empty()) throw Fault("template reference is empty");
     if (!content_.HasTemplate(templ.name)) throw Fault("template " + templ.name + " is missing");
     SceneBuilder builder(*this);
@@ -324,7 +314,6 @@ template <class Pred>
 Object* CachedFind(std::unordered_map<std::string, Object*>& cache, const std::string& key,
                    const std::vector<std::unique_ptr<Object>>& roots, Pred pred) {
     auto hit = cache.find(key);
-    if (hit == cache.end() && gCountOn) gMiss[key]++;
     return hit != cache.end() ? hit->second : cache[key] = FindFirst(roots, pred, true);
 }
 }  // namespace
@@ -679,18 +668,13 @@ void Engine::RunFixedSteps() {
         inFixedStep_ = true;
         if (!held_.empty() && prefs_.Revision() != heldAt_) ResumeAllHeld();
         // A copy: a step may show, hide or create objects, which rebuilds the cached list.
-        double e0 = NowE();
         std::vector<Component*>& running = runningCopy_;
         running = SteppingComponents();
-        double e1 = NowE();
         for (Component* c : running) {
             if (!c->activeNow_ || c->noFixedStep_ || c->stepsHeld_) continue;
-            double q = NowE();
             Guard(*c, "OnFixedStep", [&] { c->OnFixedStep(); });
-            if (gCountOn) gCT[c->TypeName()] += NowE() - q;
             if (c->noFixedStep_) steppingStale_ = true;
         }
-        if (gCountOn) { gList += e1 - e0; gComps += NowE() - e1; ++gN2; }
         for (System* s : systems_) s->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <chrono>
-#include <cstdio>
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -16,10 +14,6 @@
 #include "platform/physics/ContactRecorder.h"
 #include "platform/physics/Rigidbody2D.h"
 
-bool gCountOn;
-namespace { double gS[8]; long gSN[8];
-inline double NowP() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-struct SP { ~SP() { const char* k[] = {"sync", "fullpass", "overlapsync", "found", "box2d", "deliver", "overlap", "sort"}; for (int i = 0; i < 8; ++i) if (gSN[i]) fprintf(stderr, "  %-12s n %ld  avg %.3f us  total/steps %.3f\n", k[i], gSN[i], gS[i] / gSN[i] * (i == 3 ? 1 : 1e6), gS[i] / gSN[0] * (i == 3 ? 1 : 1e6)); } } gSP; }
 namespace platform {
 
 namespace {
@@ -318,9 +312,7 @@ void PhysicsWorld::Sync() {
     FindOwners();
     if (regroup_ || groupedStructure_ != engine_.StructureVersion() || groupedLayers_ != engine_.LayerVersion() ||
         groupedWrites_ != colliderWrites_ || groupedParents_ != engine_.ParentVersion()) {
-        double f0 = NowP();
         FullPass();
-        if (gCountOn) { gS[1] += NowP() - f0; ++gSN[1]; }
     } else {
         // No object, component, parent or layer changed since the last full pass: every
         // collider still wants the owner that pass found for it.
@@ -381,7 +373,6 @@ void PhysicsWorld::FullPass() {
         groupedParents_ = engine_.ParentVersion();
         for (Collider2D* c : dirty_) c->dirty_ = false;
         dirty_.clear();
-        
         for (Collider2D* c : colliders_)
             if (c) SyncCollider(*c);
         Regroup();
@@ -402,10 +393,7 @@ void PhysicsWorld::FullPass() {
         tree.seen = version;
         candidates_.insert(candidates_.end(), tree.colliders.begin(), tree.colliders.end());
     }
-
-    double q0 = NowP();
     std::sort(candidates_.begin(), candidates_.end(), Earlier);
-    if (gCountOn) { gS[7] += NowP() - q0; ++gSN[7]; }
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
     for (Collider2D* c : candidates_) SyncCollider(*c);
     for (Collider2D* c : candidates_) Join(*c);
@@ -778,15 +766,10 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld::FixedStep(float deltaTime) {
     ++steps_;
-    double t0 = NowP();
     Sync();
-    double t1 = NowP();
     world_->Step(deltaTime, kVelocityIterations, kPositionIterations);
-    double t2 = NowP();
     WriteBack();
     Deliver();
-    double t3 = NowP();
-    if (gCountOn) { gS[0] += t1 - t0; ++gSN[0]; ++gSN[6]; gS[4] += t2 - t1; gS[5] += t3 - t2; ++gSN[4]; ++gSN[5]; }
 }
 
 void PhysicsWorld::BeforeRemovals() { DeliverQueue(); }
@@ -828,12 +811,9 @@ bool PhysicsWorld::Busy() const {
 // ---- queries ----
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float radius, LayerMask mask) {
-    struct OT { double t0 = NowP(); ~OT() { if (gCountOn) { gS[6] += NowP() - t0; } } } ot;
     std::vector<Collider2D*> result;
     if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return result;
-    double so = NowP();
     Sync();
-    if (gCountOn) { gS[2] += NowP() - so; ++gSN[2]; }
     b2CircleShape circle;
     circle.m_p.Set(centre.x, centre.y);
     circle.m_radius = radius;
@@ -860,7 +840,6 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float rad
                 if (b2TestOverlap(FatBox(*f), box)) found_.push_back(f);
         }
     }
-    if (gCountOn) { gS[3] += found_.size(); ++gSN[3]; }
     b2Transform identity;
     identity.SetIdentity();
     // After the sync above a fixture's category is its object's layer: exactly for layers 1
