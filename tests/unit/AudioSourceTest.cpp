@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_audio.h>
+
 #include <chrono>
 #include <future>
 #include <map>
@@ -12,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
+#include "platform/audio/SoundBuffer.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
 #include "platform/runner/Runner.h"
@@ -153,6 +156,44 @@ TEST_F(AudioSourceTest, TheMixerBackendPlaysOnTheDummyDevice) {
     backend->Stop(7);
     EXPECT_FALSE(backend->Playing(7));
     EXPECT_TRUE(backend->Playing(8));
+}
+
+// The device's mix: channels in their order, each at its volume as SDL scales it, added
+// with clipping; a loop wraps within a buffer, an effect ends and frees its channel.
+TEST(SdlAudioMixTest, ChannelsAreMixedInOrderAtTheirVolumesLoopsWrapAndEndedSoundsFreeTheirChannel) {
+    auto mixer = SdlAudioBackend::Detached(SoundBuffer::kSampleRate, AUDIO_S16SYS, 1);
+    Pcm16 loop, blip, loud;
+    loop.samples = {1000, -2000, 3000};
+    blip.samples = {100, 200, 300, 400, 501};
+    loud.samples = {30000, 30000, -30000, 30000};
+    mixer->Start(1, "loop", &loop, 0, 1.0f, true);
+    mixer->Start(2, "blip", &blip, 0, 0.5f, false);  // volume 64 of 128
+    std::vector<int16_t> out(8);
+    auto mix = [&] { mixer->Mix(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size() * 2)); };
+    mix();
+    const std::vector<int16_t> first = {1050, -1900, 3150, 1200, -1750, 3000, 1000, -2000};
+    EXPECT_EQ(out, first);
+    EXPECT_TRUE(mixer->Playing(1));
+    EXPECT_FALSE(mixer->Playing(2));
+    // The ended effect's channel is the first free one again; sums beyond 16 bits clip.
+    mixer->Start(3, "loud", &loud, 0, 1.0f, false);
+    mix();
+    const std::vector<int16_t> second = {32767, 31000, -32000, 32767, 1000, -2000, 3000, 1000};
+    EXPECT_EQ(out, second);
+    // Volume 0 adds nothing; a stopped or forgotten sound is heard no more.
+    mixer->SetVolume(1, 0);
+    mix();
+    EXPECT_EQ(out, std::vector<int16_t>(8, 0));
+    mixer->SetVolume(1, 1);
+    mixer->Forget("loop");
+    EXPECT_FALSE(mixer->Playing(1));
+    mix();
+    EXPECT_EQ(out, std::vector<int16_t>(8, 0));
+    // With every channel busy a new sound is not heard.
+    for (uint64_t v = 10; v < 42; ++v) mixer->Start(v, "loop", &loop, 0, 1.0f, true);
+    mixer->Start(99, "blip", &blip, 0, 1.0f, false);
+    EXPECT_FALSE(mixer->Playing(99));
+    EXPECT_TRUE(mixer->Playing(41));
 }
 
 // A device that wants samples, opened late, records what it is asked to play.

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <mutex>
@@ -18,10 +17,9 @@
 
 namespace {
 
-enum Library { Sdl, Ttf, Mixer, Image, kLibraries };
+enum Library { Sdl, Ttf, Image, kLibraries };
 
-const char* const kNames[kLibraries] = {"libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0", "libSDL2_mixer-2.0.so.0",
-                                        "libSDL2_image-2.0.so.0"};
+const char* const kNames[kLibraries] = {"libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0", "libSDL2_image-2.0.so.0"};
 std::string failures[kLibraries];
 
 // Each library once, on whichever thread asks first (the sound device opens on a worker).
@@ -51,17 +49,8 @@ void* Symbol(Library which, const char* name) {
 
 #define POCKET_SDL_FUNCTIONS(X) \
     X(Image, int, IMG_SavePNG, (SDL_Surface* surface, const char* file), (surface, file)) \
-    X(Mixer, int, Mix_AllocateChannels, (int numchans), (numchans)) \
-    X(Mixer, void, Mix_CloseAudio, (), ()) \
-    X(Mixer, void, Mix_FreeChunk, (Mix_Chunk* chunk), (chunk)) \
-    X(Mixer, int, Mix_HaltChannel, (int channel), (channel)) \
-    X(Mixer, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize), (frequency, format, channels, chunksize)) \
-    X(Mixer, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops), (channel, chunk, loops)) \
-    X(Mixer, int, Mix_Playing, (int channel), (channel)) \
-    X(Mixer, int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channels), (frequency, format, channels)) \
-    X(Mixer, Mix_Chunk*, Mix_QuickLoad_RAW, (Uint8* mem, Uint32 len), (mem, len)) \
-    X(Mixer, int, Mix_Volume, (int channel, int volume), (channel, volume)) \
     X(Sdl, int, SDL_BuildAudioCVT, (SDL_AudioCVT* cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format, Uint8 dst_channels, int dst_rate), (cvt, src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate)) \
+    X(Sdl, void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev)) \
     X(Sdl, int, SDL_ConvertAudio, (SDL_AudioCVT* cvt), (cvt)) \
     X(Sdl, SDL_Surface*, SDL_ConvertSurfaceFormat, (SDL_Surface* src, Uint32 pixel_format, Uint32 flags), (src, pixel_format, flags)) \
     X(Sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormat, (Uint32 flags, int width, int height, int depth, Uint32 format), (flags, width, height, depth, format)) \
@@ -93,7 +82,11 @@ void* Symbol(Library which, const char* name) {
     X(Sdl, int, SDL_Init, (Uint32 flags), (flags)) \
     X(Sdl, int, SDL_InitSubSystem, (Uint32 flags), (flags)) \
     X(Sdl, SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick* joystick), (joystick)) \
+    X(Sdl, void, SDL_LockAudioDevice, (SDL_AudioDeviceID dev), (dev)) \
     X(Sdl, int, SDL_LockSurface, (SDL_Surface* surface), (surface)) \
+    X(Sdl, void, SDL_MixAudioFormat, (Uint8* dst, const Uint8* src, SDL_AudioFormat format, Uint32 len, int volume), (dst, src, format, len, volume)) \
+    X(Sdl, SDL_AudioDeviceID, SDL_OpenAudioDevice, (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained, int allowed_changes), (device, iscapture, desired, obtained, allowed_changes)) \
+    X(Sdl, void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on)) \
     X(Sdl, int, SDL_PollEvent, (SDL_Event* event), (event)) \
     X(Sdl, void, SDL_Quit, (), ()) \
     X(Sdl, void, SDL_QuitSubSystem, (Uint32 flags), (flags)) \
@@ -115,6 +108,7 @@ void* Symbol(Library which, const char* name) {
     X(Sdl, int, SDL_ShowSimpleMessageBox, (Uint32 flags, const char* title, const char* message, SDL_Window* window), (flags, title, message, window)) \
     X(Sdl, void, SDL_StartTextInput, (), ()) \
     X(Sdl, void, SDL_StopTextInput, (), ()) \
+    X(Sdl, void, SDL_UnlockAudioDevice, (SDL_AudioDeviceID dev), (dev)) \
     X(Sdl, void, SDL_UnlockSurface, (SDL_Surface* surface), (surface)) \
     X(Sdl, int, SDL_UpdateTexture, (SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch), (texture, rect, pixels, pitch)) \
     X(Sdl, int, SDL_WaitEventTimeout, (SDL_Event* event, int timeout), (event, timeout)) \
