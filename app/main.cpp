@@ -5,6 +5,9 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "GameComponents.h"
 #include "platform/ads/LocalAds.h"
@@ -12,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Memory.h"
 #include "platform/gameservices/LocalGameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Validate.h"
@@ -27,6 +31,7 @@
 #include "platform/runner/ContentChecks.h"
 #include "platform/runner/Runner.h"
 #include "platform/runner/ServiceCommands.h"
+#include "platform/system/SdlLibraries.h"
 #include "platform/system/SystemServices.h"
 #include "match/Translate.h"
 #include "platform/ui/TextFitCheck.h"
@@ -37,6 +42,8 @@
 #include "platform/render/MessageBox.h"
 
 namespace {
+
+const platform::WindowState::Keys kWindowKeys{profile::kFullscreen, profile::kWindowWidth, profile::kWindowHeight};
 
 std::string DefaultContent() {
     // Next to the executable's source tree when built; overridable for installs.
@@ -116,74 +123,134 @@ int Validate(const std::vector<std::string>& content) {
     return problems.empty() ? 0 : 1;
 }
 
-int Play(const std::vector<std::string>& content, const std::string& scene, const std::string& profile, bool offline) {
+// The game but its window, in the order it is built (and so taken apart in reverse).
+struct Game {
     platform::ComponentRegistry registry;
-    RegisterGameComponents(registry);
-    platform::Content data(content);
-    std::string profilePath = profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile;
-    std::string aside;
-    auto prefs = OpenProfile(profilePath, &aside);
-    platform::Engine engine(registry, data, *prefs, static_cast<uint32_t>(std::random_device{}()));
+    std::optional<platform::Content> data;
+    std::string profilePath, aside;
+    std::unique_ptr<platform::Prefs> prefs;
+    std::optional<platform::Engine> engine;
+    platform::Input input;
+    std::optional<platform::RealSystem> system;
+    std::optional<platform::PhysicsWorld> physics;
+    std::optional<platform::LocalGameServices> services;
+    std::optional<platform::LocalAds> ads;
+    std::optional<platform::WindowState> windowState;
+    std::optional<platform::AnimationLibrary> animations;
+    std::optional<platform::AudioSystem> audio;
+    std::optional<platform::SpriteCatalog> sprites;
+    std::future<void> recipeProblems;
+    std::optional<platform::Renderer> renderer;
+    std::optional<platform::UiSystem> ui;
+    std::optional<platform::Notices> notices;
+};
+
+// Builds the game and its first scene, and has the first frame's pictures and texts made
+// on workers; nothing here touches the window, which opens meanwhile. Null when the
+// first scene does not exist (said on standard error).
+std::unique_ptr<Game> Build(const std::vector<std::string>& content, const std::string& scene, std::string profilePath,
+                            std::unique_ptr<platform::Prefs> prefs, std::string aside, bool offline) {
+    auto g = std::make_unique<Game>();
+    RegisterGameComponents(g->registry);
+    auto& data = g->data.emplace(content);
+    g->profilePath = std::move(profilePath);
+    g->aside = std::move(aside);
+    g->prefs = std::move(prefs);
+    auto& engine = g->engine.emplace(g->registry, data, *g->prefs, static_cast<uint32_t>(std::random_device{}()));
     engine.SetLogEnabled(false);
-    // The templates and the scenes every fight returns to are read on workers beside the window's start-up.
+    // The templates and the scenes every fight returns to are read on workers.
     data.ReadTemplatesAhead();
     engine.ReadScenesAhead(data.ReadAheadScenes());
-    platform::Input input;
-    platform::RealSystem system(engine);
+    platform::Input& input = g->input;
+    auto& system = g->system.emplace(engine);
     engine.Provide<platform::SystemServices>(&system);
     engine.AddSystem(&system);  // collects finished link helpers
     engine.Provide<platform::Input>(&input);
     engine.AddSystem(&input);
     input.Attach(engine);
-    input.UseProfile(*prefs, profile::kBindKeys, profile::kBindPad);
+    input.UseProfile(*g->prefs, profile::kBindKeys, profile::kBindPad);
     input.UseTouchSetting(profile::kTouchControls);
-    platform::PhysicsWorld physics(engine);  // provides itself and joins the systems
+    g->physics.emplace(engine);  // provides itself and joins the systems
     // Achievements and best scores are kept beside the profile.
-    std::string servicesFile = (std::filesystem::path(profilePath).parent_path() / "services.json").string();
-    platform::LocalGameServices services(engine, servicesFile, offline);
+    std::string servicesFile = (std::filesystem::path(g->profilePath).parent_path() / "services.json").string();
+    auto& services = g->services.emplace(engine, servicesFile, offline);
     engine.Provide<platform::GameServices>(&services);
     engine.AddSystem(&services);
-    platform::LocalAds ads(engine);
+    auto& ads = g->ads.emplace(engine);
     engine.Provide<platform::Ads>(&ads);
     engine.AddSystem(&ads);
-    platform::SdlWindow window("Pocket Arena", 1280, 720);
-    platform::WindowState windowState(window.Window(), *prefs,
-                                      {profile::kFullscreen, profile::kWindowWidth, profile::kWindowHeight});
-    windowState.Restore();
+    // Takes the window when it is open.
+    auto& windowState = g->windowState.emplace(nullptr, *g->prefs, kWindowKeys);
     engine.AddSystem(&windowState);  // keeps the size and fullscreen state in the profile
-    platform::AnimationLibrary animations(data);
+    auto& animations = g->animations.emplace(data);
     engine.Provide<platform::AnimationLibrary>(&animations);
+    auto& audio = g->audio.emplace(engine);
+    data.SetSoundNames(audio.Bank().ListedNames());
+    engine.Provide<platform::AudioSystem>(&audio);
+    engine.AddSystem(&audio);
+    auto& sprites = g->sprites.emplace(data);
+    data.SetSpriteNames(sprites.NameSet());
+    // Reading every recipe to tell of broken ones is left to a worker, so the first frame
+    // waits only for the pictures it shows (the catalogue may be read from both at once).
+    g->recipeProblems = std::async(std::launch::async, [&sprites] {
+        for (auto& p : sprites.Problems()) std::cerr << p << "\n";
+    });
+    auto& renderer = g->renderer.emplace(engine, sprites);  // provides itself and joins the systems
+    g->ui.emplace(engine, &input, &renderer);                // likewise, after the input
+    auto& notices = g->notices.emplace(engine);
+    engine.AddSystem(&notices);
+    if (!g->aside.empty()) notices.ShowDamaged(g->profilePath, g->aside);
+    std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
+    engine.LoadSceneNow(first);
+    if (engine.SceneName() != first) {
+        std::cerr << "cannot start: the scene \"" << first << "\" does not exist\n";
+        return nullptr;
+    }
+    // For the size the window will most likely have (another size only makes them again).
+    const glm::ivec2 expected = platform::WindowState::SavedSize(*g->prefs, kWindowKeys, {1280, 720}, {0, 0});
+    renderer.GetReadyAhead(expected, expected.y > 1440 ? 2.0f : 1.0f);
+    return g;
+}
+
+int Play(const std::vector<std::string>& content, const std::string& scene, const std::string& profile, bool offline) {
+    platform::KeepHeapCompact();  // before any worker thread allocates
+    // A profile another copy of the game holds is told of before any window opens.
+    std::string profilePath = profile.empty() ? platform::SqlitePrefs::DefaultPath() : profile;
+    std::string aside;
+    auto prefs = OpenProfile(profilePath, &aside);
+    // The window's libraries load on one worker and the game is built on another while
+    // the window opens here: each takes about as long as the other.
+    std::thread libraries;
+    try {
+        libraries = std::thread(platform::LoadWindowLibraries);
+    } catch (const std::system_error&) {
+        // No thread to be had: SDL loads them itself.
+    }
+    struct Joined {
+        std::thread& t;
+        ~Joined() {
+            if (t.joinable()) t.join();
+        }
+    } joined{libraries};
+    auto building = std::async(std::launch::async, Build, std::cref(content), std::cref(scene), profilePath,
+                               std::move(prefs), aside, offline);
+    platform::SdlWindow window("Pocket Arena", 1280, 720);
+    if (libraries.joinable()) libraries.join();
+    platform::ReleaseWindowLibraries();  // a driver the window did not take goes again
+    std::unique_ptr<Game> game = building.get();
+    if (!game) return 1;
+    platform::Engine& engine = *game->engine;
+    game->windowState->SetWindow(window.Window());
+    game->windowState->Restore();
     // The sound device opens beside the first frame (the video system is up, so no other
     // SDL start-up runs at the same time); the music starts once it is there.
-    platform::AudioSystem audio(engine);
-    audio.OpenLater(std::async(std::launch::async, []() -> std::unique_ptr<platform::AudioBackend> {
+    game->audio->OpenLater(std::async(std::launch::async, []() -> std::unique_ptr<platform::AudioBackend> {
         std::string problem;
         auto speakers = platform::SdlAudioBackend::Open(problem);
         if (!speakers) std::cerr << "playing without sound: " << problem << "\n";
         return speakers;
     }));
-    data.SetSoundNames(audio.Bank().ListedNames());
-    engine.Provide<platform::AudioSystem>(&audio);
-    engine.AddSystem(&audio);
-    platform::SpriteCatalog sprites(data);
-    data.SetSpriteNames(sprites.NameSet());
-    // Reading every recipe to tell of broken ones is left to a worker, so the first frame
-    // waits only for the pictures it shows (the catalogue may be read from both at once).
-    auto recipeProblems = std::async(std::launch::async, [&sprites] {
-        for (auto& p : sprites.Problems()) std::cerr << p << "\n";
-    });
-    platform::Renderer renderer(engine, sprites);      // provides itself and joins the systems
-    platform::UiSystem ui(engine, &input, &renderer);  // likewise, after the input
-    platform::Notices notices(engine);
-    engine.AddSystem(&notices);
-    if (!aside.empty()) notices.ShowDamaged(profilePath, aside);
-    std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
-    auto problems = engine.LoadSceneNow(first);
-    if (engine.SceneName() != first) {
-        std::cerr << "cannot start: the scene \"" << first << "\" does not exist\n";
-        return 1;
-    }
-    window.Run(engine, input);
+    window.Run(engine, game->input);
     engine.Clear();  // before the systems the objects use go away
     return 0;
 }

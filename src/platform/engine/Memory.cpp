@@ -19,8 +19,13 @@ void KeepHeapCompact() {
     // glibc raises its threshold after each large block freed, which leaves later
     // pictures in the heap; a fixed threshold keeps them mapped apart.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+void ShareHeaps() {
+#if defined(__GLIBC__)
     // Worker threads (pictures, sounds, the software renderer's own) would each get a heap
-    // of their own, which keeps what they freed; one shared heap gives it back.
+    // of their own, which keeps what they freed.
     mallopt(M_ARENA_MAX, 1);
 #endif
 }

@@ -8,7 +8,12 @@ namespace platform {
 void ReturnFreedMemory();
 
 // From now on large blocks (pictures, sound) are mapped on their own, so they go back to
-// the system as soon as they are freed, and every thread allocates from one heap.
+// the system as soon as they are freed.
 void KeepHeapCompact();
+// From now on threads that start allocate from the heaps there already are, not from one
+// of their own each, which would keep what they freed. Called once the window shows its
+// first frame: with a single heap from the start, start-up's threads (the window's,
+// the content's, the pictures') waited on each other for it.
+void ShareHeaps();
 
 }  // namespace platform

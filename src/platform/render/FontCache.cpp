@@ -4,17 +4,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 
 namespace {
 constexpr size_t kMaxOpenFonts = 24;
+// The font library is one for the program: starting and stopping it, and making and
+// closing faces, take turns (drawing with a face of one's own needs no turn).
+std::mutex libraryTurn;
 }
 
 FontCache::FontCache(std::string regularPath, std::string boldPath)
     : regular_(std::move(regularPath)), bold_(std::move(boldPath)) {}
 
 FontCache::~FontCache() {
+    std::lock_guard turn(libraryTurn);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     if (started_) TTF_Quit();
@@ -28,6 +33,7 @@ _TTF_Font* FontCache::Get(bool bold, int pixelSize, int outline) {
         return it->second;
     }
     if (failed_) return nullptr;
+    std::lock_guard turn(libraryTurn);
     if (!started_) {
         if (TTF_Init() != 0) {
             std::fprintf(stderr, "text: cannot start the font library: %s\n", TTF_GetError());

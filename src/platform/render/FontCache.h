@@ -9,7 +9,8 @@ struct _TTF_Font;
 namespace platform {
 
 // Open fonts by style and pixel size. Starts SDL_ttf on first use; a font that cannot
-// be opened is nullptr (text is then not drawn) rather than an error.
+// be opened is nullptr (text is then not drawn) rather than an error. One cache is used
+// by one thread; threads that draw text at once each have their own.
 class FontCache {
 public:
     FontCache(std::string regularPath, std::string boldPath);

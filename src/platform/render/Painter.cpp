@@ -68,6 +68,69 @@ Painter::Painter(SDL_Renderer* renderer, const SpriteCatalog& sprites, FontCache
     if (!renderer_) throw Fault("no renderer to draw with");
 }
 
+Painter::Painter(const SpriteCatalog& sprites, FontCache& fonts, float rasterScale)
+    : renderer_(nullptr), sprites_(sprites), fonts_(fonts), rasterScale_(rasterScale) {}
+
+void Painter::SetTarget(SDL_Renderer* renderer) {
+    if (!renderer) throw Fault("no renderer to draw with");
+    renderer_ = renderer;
+    invalid_ = true;
+}
+
+// Texts made on worker threads, each with faces of its own, in the order a frame wanted
+// them. The painter takes one when a frame wants it: made, being made (waited for), or
+// not begun (made there and then).
+struct Painter::TextsAhead {
+    enum class State { Waiting, Making, Made, Taken };
+    struct Job {
+        TextKey key;
+        State state = State::Waiting;
+        TextPixels pixels;
+    };
+    std::mutex mutex;
+    std::condition_variable made;
+    std::vector<Job> jobs;
+    std::map<TextKey, size_t> index;
+    size_t next = 0;  // no job before this one is waiting
+    size_t left = 0;  // jobs not taken yet
+    bool stop = false;
+    std::string regular, bold;
+    std::vector<std::thread> workers;
+
+    void Work() {
+        FontCache fonts(regular, bold);
+        std::unique_lock lock(mutex);
+        for (;;) {
+            while (next < jobs.size() && jobs[next].state != State::Waiting) ++next;
+            if (stop || next == jobs.size()) return;
+            Job& job = jobs[next];
+            job.state = State::Making;
+            lock.unlock();
+            TextPixels pixels = MakeText(job.key, fonts);
+            lock.lock();
+            job.pixels = std::move(pixels);
+            job.state = State::Made;
+            made.notify_all();
+        }
+    }
+    ~TextsAhead() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        for (auto& t : workers) t.join();
+    }
+};
+
+size_t Painter::TextsMadeAhead() const {
+    size_t left = 0;
+    for (auto& a : textsAhead_) {
+        std::lock_guard lock(a->mutex);
+        left += a->left;
+    }
+    return left;
+}
+
 SDL_Texture* Painter::Upload(const Bitmap& bmp) const {
     std::vector<Uint32> argb(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height));
     bool opaque = !argb.empty();
@@ -252,6 +315,7 @@ void Painter::FinishPreparing() {
 }
 
 Painter::~Painter() {
+    textsAhead_.clear();
     drawing_.reset();
     for (auto& [n, t] : textures_) SDL_DestroyTexture(t);
     for (auto& [k, e] : texts_) {
@@ -263,6 +327,7 @@ Painter::~Painter() {
 SDL_Texture* Painter::Texture(const std::string& sprite) const {
     auto it = textures_.find(sprite);
     if (it != textures_.end()) return it->second;
+    if (Trial()) return nullptr;  // a trial frame draws no picture
     if (auto packed = packed_.find(sprite); packed != packed_.end()) {
         SDL_Texture* t = Upload(packed->second);
         packed_.erase(packed);
@@ -293,7 +358,7 @@ bool Painter::Frame::SameAs(const Frame& o) const {
 
 void Painter::Begin(glm::ivec2 size, const Color& clear) {
     UploadDrawn();
-    ++frame_;
+    if (!Trial()) ++frame_;  // a trial frame is not one of the frames texts are kept for
     size_ = size;
     clips_.clear();
     current_.Clear();
@@ -328,6 +393,31 @@ void Painter::Replay(const Frame& f) {
 }
 
 void Painter::End() {
+    if (Trial()) {
+        // Nothing is shown; the texts it wanted are made.
+        current_.Clear();
+        if (noted_.empty()) return;
+        auto ahead = std::make_unique<TextsAhead>();
+        ahead->regular = fonts_.Path(false);
+        ahead->bold = fonts_.Path(true);
+        for (TextKey& key : noted_) {
+            ahead->index.emplace(key, ahead->jobs.size());
+            ahead->jobs.push_back({std::move(key), TextsAhead::State::Waiting, {}});
+        }
+        noted_.clear();
+        ahead->left = ahead->jobs.size();
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
+        threads = std::min<unsigned>(threads, static_cast<unsigned>(ahead->jobs.size() / 4 + 1));
+        try {
+            for (unsigned t = 0; t < threads; ++t) ahead->workers.emplace_back([a = ahead.get()] { a->Work(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: each text is made when a frame wants it.
+        }
+        textsAhead_.push_back(std::move(ahead));
+        return;
+    }
+    // Texts made ahead were for this frame; what it did not take is not wanted.
+    textsAhead_.clear();
     changed_ = invalid_ || !current_.SameAs(shown_);
     if (changed_) {
         Replay(current_);
@@ -427,48 +517,84 @@ void Painter::DrawMesh(const std::string& sprite, const std::vector<Vertex>& ver
     AddCommand(t, firstVertex, firstIndex);
 }
 
+Painter::TextPixels Painter::MakeText(const TextKey& key, FontCache& fonts) {
+    TextPixels out;
+    TTF_Font* font = fonts.Get(key.bold, key.pixelSize);
+    TTF_Font* outlineFont = key.outline > 0 ? fonts.Get(key.bold, key.pixelSize, key.outline) : nullptr;
+    if (!font || key.text.empty()) return out;
+    std::vector<std::string> lines = TextLayout::WrapLines(font, key.text, key.wrapWidth);
+    int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
+    int pad = outlineFont ? key.outline : 0;
+    std::vector<int> widths;
+    int maxW = 0;
+    for (auto& l : lines) {
+        widths.push_back(TextLayout::Width(font, l));
+        maxW = std::max(maxW, widths.back());
+    }
+    out.width = maxW + 2 * pad;
+    out.height = static_cast<int>(lines.size() - 1) * skip + height + 2 * pad;
+    if (maxW <= 0) return out;
+    out.hasOutline = outlineFont != nullptr;
+    out.fill.assign(static_cast<size_t>(out.width) * out.height, 0x00FFFFFFu);
+    if (outlineFont) out.outline.assign(out.fill.size(), 0x00FFFFFFu);
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        int x = (maxW - widths[i]) * key.align / 2;
+        int y = static_cast<int>(i) * skip;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        Compose(out.fill, out.width, s, x + pad, y + pad);
+        if (s) SDL_FreeSurface(s);
+        if (outlineFont) {
+            SDL_Surface* o = TTF_RenderUTF8_Blended(outlineFont, lines[i].c_str(), white);
+            Compose(out.outline, out.width, o, x, y);
+            if (o) SDL_FreeSurface(o);
+        }
+    }
+    return out;
+}
+
 const Painter::TextEntry& Painter::Text(const TextKey& key) {
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second;
     }
+    if (Trial()) {
+        // Noted, to be made on a worker, unless it is already.
+        static const TextEntry none;
+        auto same = [&](const TextKey& k) { return !(k < key) && !(key < k); };
+        bool known = std::find_if(noted_.begin(), noted_.end(), same) != noted_.end();
+        for (auto& a : textsAhead_) known = known || a->index.count(key);
+        if (!known) noted_.push_back(key);
+        return none;
+    }
+    TextPixels pixels;
+    bool made = false;
+    for (auto& ahead : textsAhead_) {
+        TextsAhead& a = *ahead;
+        auto found = a.index.find(key);
+        if (found != a.index.end()) {
+            auto& job = a.jobs[found->second];
+            std::unique_lock lock(a.mutex);
+            if (job.state != TextsAhead::State::Taken) {
+                const bool mine = job.state == TextsAhead::State::Waiting;
+                if (!mine) a.made.wait(lock, [&] { return job.state == TextsAhead::State::Made; });
+                pixels = std::move(job.pixels);
+                job.state = TextsAhead::State::Taken;
+                --a.left;
+                made = !mine;
+            }
+        }
+    }
+    if (!made) pixels = MakeText(key, fonts_);
     TextEntry e;
     e.lastUsed = frame_;
-    TTF_Font* font = fonts_.Get(key.bold, key.pixelSize);
-    TTF_Font* outlineFont = key.outline > 0 ? fonts_.Get(key.bold, key.pixelSize, key.outline) : nullptr;
-    if (font && !key.text.empty()) {
-        std::vector<std::string> lines = TextLayout::WrapLines(font, key.text, key.wrapWidth);
-        int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
-        int pad = outlineFont ? key.outline : 0;
-        std::vector<int> widths;
-        int maxW = 0;
-        for (auto& l : lines) {
-            widths.push_back(TextLayout::Width(font, l));
-            maxW = std::max(maxW, widths.back());
-        }
-        e.width = maxW + 2 * pad;
-        e.height = static_cast<int>(lines.size() - 1) * skip + height + 2 * pad;
-        if (maxW > 0) {
-            std::vector<Uint32> fill(static_cast<size_t>(e.width) * e.height, 0x00FFFFFFu);
-            std::vector<Uint32> outline(outlineFont ? fill.size() : 0, 0x00FFFFFFu);
-            const SDL_Color white{255, 255, 255, 255};
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (lines[i].empty()) continue;
-                int x = (maxW - widths[i]) * key.align / 2;
-                int y = static_cast<int>(i) * skip;
-                SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
-                Compose(fill, e.width, s, x + pad, y + pad);
-                if (s) SDL_FreeSurface(s);
-                if (outlineFont) {
-                    SDL_Surface* o = TTF_RenderUTF8_Blended(outlineFont, lines[i].c_str(), white);
-                    Compose(outline, e.width, o, x, y);
-                    if (o) SDL_FreeSurface(o);
-                }
-            }
-            e.fill = MakeTexture(renderer_, e.width, e.height, fill);
-            if (outlineFont) e.outline = MakeTexture(renderer_, e.width, e.height, outline);
-        }
+    e.width = pixels.width;
+    e.height = pixels.height;
+    if (!pixels.fill.empty()) {
+        e.fill = MakeTexture(renderer_, e.width, e.height, pixels.fill);
+        if (pixels.hasOutline) e.outline = MakeTexture(renderer_, e.width, e.height, pixels.outline);
     }
     return texts_.emplace(key, e).first->second;
 }

@@ -57,6 +57,16 @@ public:
     };
 
     Painter(SDL_Renderer* renderer, const SpriteCatalog& sprites, FontCache& fonts, float rasterScale = 1.0f);
+    // A painter with nothing to draw into yet, for getting a first frame ready while the
+    // window opens: it prepares pictures, and its frames are trial frames (below).
+    // SetTarget before the first frame that is to be seen.
+    Painter(const SpriteCatalog& sprites, FontCache& fonts, float rasterScale = 1.0f);
+    void SetTarget(SDL_Renderer* renderer);
+    // While set, frames are trials: they show nothing, change nothing that is shown and
+    // draw no picture, and the texts they want are made on worker threads (from their
+    // End), for the real frame that follows to take.
+    void SetTrial(bool trial) { trial_ = trial; }
+    bool Trial() const { return trial_ || !renderer_; }
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -112,6 +122,9 @@ public:
 
     Bitmap ReadPixels() const;
     size_t CachedTexts() const { return texts_.size(); }
+    float RasterScale() const { return rasterScale_; }
+    // Texts made ahead on workers and not yet taken into a frame.
+    size_t TextsMadeAhead() const;
 
 private:
     struct TextKey {
@@ -124,6 +137,17 @@ private:
                    std::tie(o.text, o.pixelSize, o.wrapWidth, o.outline, o.bold, o.align);
         }
     };
+    // A text's pictures before they are textures: white, the ink in the alpha.
+    struct TextPixels {
+        int width = 0, height = 0;
+        std::vector<uint32_t> fill, outline;  // both empty when there is no ink
+        bool hasOutline = false;
+    };
+    static TextPixels MakeText(const TextKey& key, FontCache& fonts);
+    struct TextsAhead;
+    std::vector<std::unique_ptr<TextsAhead>> textsAhead_;  // one batch for each trial frame
+    std::vector<TextKey> noted_;  // texts the trial frame wants, in its order
+    bool trial_ = false;
     struct TextEntry {
         SDL_Texture* fill = nullptr;
         SDL_Texture* outline = nullptr;

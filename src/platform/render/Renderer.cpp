@@ -59,7 +59,28 @@ Renderer::~Renderer() {
 void Renderer::AttachWindow(SDL_Renderer* target, float rasterScale) {
     window_.reset();
     windowTarget_ = target;
-    if (target) window_ = std::make_unique<Painter>(target, sprites_, *fonts_, rasterScale);
+    if (target && ahead_ && ahead_->RasterScale() == rasterScale) {
+        window_ = std::move(ahead_);
+        window_->SetTarget(target);
+    } else if (target) {
+        window_ = std::make_unique<Painter>(target, sprites_, *fonts_, rasterScale);
+    }
+    ahead_.reset();
+}
+
+void Renderer::GetReadyAhead(glm::ivec2 size, float rasterScale) {
+    ahead_ = std::make_unique<Painter>(sprites_, *fonts_, rasterScale);
+    const std::string& next = engine_.PendingScene();
+    if (!next.empty() && next != engine_.SceneName() && engine_.GetContent().HasScene(next)) {
+        // The first frame loads another scene before it draws (a returning player skips
+        // the film): that scene's pictures are the ones to draw.
+        ahead_->Prepare(SceneSprites(next), next);
+        return;
+    }
+    const glm::ivec2 kept = outputSize_;
+    outputSize_ = size;
+    DrawScene(*ahead_, size);
+    outputSize_ = kept;
 }
 
 void Renderer::DetachWindow() {
@@ -82,11 +103,8 @@ Renderer::View Renderer::CameraView(glm::ivec2 size) const {
     return v;
 }
 
-Renderer::DrawList& Renderer::CollectSprites(Object* tree) {
+Renderer::DrawList& Renderer::CollectSprites(Object* tree, const std::vector<const Object*>& leftOut) {
     DrawList& list = tree ? inside_[tree] : world_;
-    std::vector<const Object*> leftOut;
-    if (overlay_ && !tree)
-        for (const ObjectRef& r : overlay_->DrawnInside()) leftOut.push_back(r.Get());
     if (list.structure != engine_.StructureVersion() || list.leftOut != leftOut) {
         list.structure = engine_.StructureVersion();
         list.leftOut = leftOut;
@@ -141,14 +159,36 @@ void Renderer::PrepareScene(Painter& painter) {
 void Renderer::DrawScene(Painter& painter, glm::ivec2 size) {
     PrepareScene(painter);
     View view = CameraView(size);
+    // The trees the overlay draws itself, as its last frame shown had them.
+    std::vector<const Object*> leftOut;
+    if (overlay_ && overlayShown_)
+        for (const ObjectRef& r : overlay_->DrawnInside()) leftOut.push_back(r.Get());
+    const std::string& scene = engine_.SceneName();
+    if (painter.Trial()) {
+        trialFor_ = scene;
+    } else if (&painter == window_.get() && trialFor_ != scene) {
+        // A new scene's first frame wants many new texts: a trial frame finds them, and
+        // workers make them while this frame draws its pictures.
+        trialFor_ = scene;
+        painter.SetTrial(true);
+        DrawPass(painter, view, size, leftOut);
+        painter.SetTrial(false);
+    }
+    DrawPass(painter, view, size, leftOut);
+}
+
+void Renderer::DrawPass(Painter& painter, const View& view, glm::ivec2 size, const std::vector<const Object*>& leftOut) {
+    static const std::vector<const Object*> none;
     painter.Begin(size, view.background);
     lastDrawn_ = 0;
-    DrawItems(painter, view, size, CollectSprites(nullptr));
-    if (overlay_)
+    DrawItems(painter, view, size, CollectSprites(nullptr, leftOut));
+    if (overlay_) {
         overlay_->Paint(painter, size, [&](Object& tree) {
             if (!tree.ActiveInHierarchy()) return;
-            DrawItems(painter, view, size, CollectSprites(&tree));
+            DrawItems(painter, view, size, CollectSprites(&tree, none));
         });
+        if (!painter.Trial()) overlayShown_ = true;
+    }
     // Lists of trees no longer drawn inside (their views gone) are let go now and then.
     if (inside_.size() > 8) inside_.clear();
     painter.End();

@@ -51,6 +51,10 @@ public:
     // From now on draw every frame into a window's renderer (the catalogue's pictures
     // are drawn into textures here). rasterScale > 1 draws pictures finer for large outputs.
     void AttachWindow(SDL_Renderer* target, float rasterScale = 1.0f);
+    // Gets the current scene's first frame in a window of that size ready before the
+    // window is open: its pictures are drawn and its texts made on workers meanwhile.
+    // The window's painter takes them over when it draws at that raster scale.
+    void GetReadyAhead(glm::ivec2 size, float rasterScale);
     void DetachWindow();
     void SetOverlay(Overlay* overlay) { overlay_ = overlay; }
 
@@ -99,7 +103,10 @@ private:
         std::vector<const Object*> leftOut;
         uint64_t structure = 0;
     };
-    DrawList& CollectSprites(Object* tree);
+    DrawList& CollectSprites(Object* tree, const std::vector<const Object*>& leftOut);
+    // One frame's drawing (a trial one or one to show) with these trees left out of the world.
+    void DrawPass(Painter& painter, const View& view, glm::ivec2 size, const std::vector<const Object*>& leftOut);
+    std::string trialFor_;  // the scene whose first frame had a trial frame before it
     void DrawItems(Painter& painter, const View& view, glm::ivec2 size, DrawList& list);
     // Has the pictures the current scene can show drawn (see Painter::Prepare), and lets
     // the others go, when the painter last prepared another scene.
@@ -111,6 +118,10 @@ private:
     std::unique_ptr<SceneReach> reach_;
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<Painter> window_;
+    std::unique_ptr<Painter> ahead_;  // GetReadyAhead's, until a window attaches
+    // The trees the overlay draws itself are left out of the world from its first seen
+    // frame on (a frame got ready ahead does not count).
+    bool overlayShown_ = false;
     SDL_Renderer* windowTarget_ = nullptr;
     std::unique_ptr<OffscreenTarget> offscreen_;
     Overlay* overlay_ = nullptr;

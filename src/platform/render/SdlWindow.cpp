@@ -144,6 +144,7 @@ bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
             shownFirst_ = true;
             // Whole-process timings (scripts/bench) read this line.
             if (std::getenv("POCKET_ARENA_REPORT_FRAMES")) std::fprintf(stderr, "first frame drawn\n");
+            ShareHeaps();
         }
     }
     bool still = Still(engine, changed);

@@ -26,6 +26,7 @@ glm::ivec2 WindowState::SavedSize(const Prefs& prefs, const Keys& keys, glm::ive
 bool WindowState::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void WindowState::Restore() {
+    if (!window_) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_Rect usable{0, 0, 0, 0};
@@ -42,6 +43,7 @@ void WindowState::Restore() {
 }
 
 void WindowState::EndFrame() {
+    if (!window_) return;
     const bool full = IsFullscreen();
     const bool wanted = prefs_.GetInt(keys_.fullscreen) != 0;
     if (full != lastFull_) {

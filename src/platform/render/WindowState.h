@@ -20,7 +20,9 @@ public:
     struct Keys {
         std::string fullscreen, width, height;
     };
+    // The window may come later (SetWindow): until then there is nothing to keep.
     WindowState(SDL_Window* window, Prefs& prefs, Keys keys);
+    void SetWindow(SDL_Window* window) { window_ = window; }
 
     // The saved size within the screen's bounds; the fallback when none was saved (or a
     // size smaller than the window may be).

@@ -1,12 +1,17 @@
+#include "platform/system/SdlLibraries.h"
+
 #include <dlfcn.h>
+#include <limits.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The SDL libraries are opened when the game first calls into them, not when the
 // program starts: loading them with everything they need (sound and picture formats,
@@ -45,7 +50,35 @@ void* Symbol(Library which, const char* name) {
     return f;
 }
 
+std::mutex aheadMutex;
+std::vector<void*> ahead;  // the OpenGL libraries loaded ahead, let go once the window is open
+
 }  // namespace
+
+void platform::LoadWindowLibraries() {
+    Open(Sdl);
+    Open(Ttf);
+    std::lock_guard lock(aheadMutex);
+    if (!ahead.empty()) return;
+    // SDL's OpenGL renderer opens libGL, which picks the vendor's library by the X
+    // server; Mesa's then loads the driver named after the device. On Debian every Mesa
+    // driver is one file under many names, so loading it under the software one's does
+    // that work whatever the device (elsewhere it may be another file, and is let go
+    // again unused). A driver folder the user set is left to Mesa.
+    for (const char* name : {"libGL.so.1", "libGLX_mesa.so.0"})
+        if (void* h = dlopen(name, RTLD_NOW | RTLD_LOCAL)) ahead.push_back(h);
+    if (ahead.size() < 2 || std::getenv("LIBGL_DRIVERS_PATH")) return;
+    char folder[PATH_MAX] = {};
+    if (dlinfo(ahead.back(), RTLD_DI_ORIGIN, folder) != 0) return;
+    const std::string driver = std::string(folder) + "/dri/swrast_dri.so";
+    if (void* h = dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL)) ahead.push_back(h);
+}
+
+void platform::ReleaseWindowLibraries() {
+    std::lock_guard lock(aheadMutex);
+    for (void* h : ahead) dlclose(h);
+    ahead.clear();
+}
 
 #define POCKET_SDL_FUNCTIONS(X) \
     X(Image, int, IMG_SavePNG, (SDL_Surface* surface, const char* file), (surface, file)) \

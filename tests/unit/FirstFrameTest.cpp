@@ -1,0 +1,161 @@
+// The window's first frame can be got ready while the window opens: its pictures drawn and
+// its texts made on worker threads. What it then shows must be what it showed without.
+// Run on SDL's offscreen video driver with the software renderer, as the pacing tests are.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "GameComponents.h"
+#include "platform/prefs/MemoryPrefs.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/render/SpriteCatalog.h"
+#include "platform/runner/Headless.h"
+#include "profile/ProfileKeys.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr glm::ivec2 kWindow{640, 360};
+
+SdlWindow& SharedWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The software renderer: the offscreen driver's GL leaves leaks for the sanitizer.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Never closed: closing SDL unloads libraries whose allocations the leak checker
+    // would then blame on us.
+    static SdlWindow* shared = new SdlWindow("first frame", kWindow.x, kWindow.y);
+    return *shared;
+}
+
+struct Start {
+    const char* name;
+    const char* scene;
+    bool returning;  // a fight has ended before: the film is skipped for the menu
+    int language;
+};
+
+// The first frame the window shows of a game started in that scene, got ready ahead or not.
+Bitmap FirstFrame(const Start& start, bool ahead) {
+    ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    auto prefs = std::make_unique<MemoryPrefs>();
+    if (start.returning) prefs->SetInt(profile::kTrophy, 0);
+    prefs->SetInt(profile::kLanguage, start.language);
+    Headless game(registry, POCKET_CONTENT_DIR, std::move(prefs), 3);
+    game.engine->SetLogEnabled(false);
+    game.engine->LoadSceneNow(start.scene);
+    if (ahead) game.renderer->GetReadyAhead(kWindow, 1.0f);
+    SdlWindow& window = SharedWindow();
+    window.Step(*game.engine, game.input, false);
+    Bitmap shown = game.renderer->WindowPainter()->ReadPixels();
+    window.Detach(*game.engine);
+    game.engine->Clear();
+    return shown;
+}
+
+TEST(FirstFrame, GotReadyAheadItShowsWhatItShowedWithout) {
+    const Start starts[] = {
+        {"the film", "intro", false, 0},
+        {"the menu after the film, in English", "intro", true, 0},
+        {"the menu after the film, in Russian", "intro", true, 1},
+        {"the menu after the film, in Ukrainian", "intro", true, 2},
+        {"the menu itself", "menu", true, 2},
+        {"the dunes", "arena3", true, 1},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        Bitmap plain = FirstFrame(start, false);
+        Bitmap ahead = FirstFrame(start, true);
+        ASSERT_EQ(plain.width, kWindow.x);
+        ASSERT_EQ(ahead.width, plain.width);
+        ASSERT_EQ(ahead.height, plain.height);
+        EXPECT_TRUE(ahead.pixels == plain.pixels);
+    }
+}
+
+// Texts of every kind, drawn by a painter that made them itself and by one that had them
+// made on workers by a trial frame (without a target, and with one).
+TEST(FirstFrame, TextsMadeOnWorkersAreTheTextsMadeInPlace) {
+    SharedWindow();  // SDL and its text library, as in the game
+    struct Text {
+        const char* text;
+        bool bold, wrap;
+        float outline;
+        Painter::Align align;
+    };
+    const Text texts[] = {
+        {"Play", false, false, 0, Painter::Align::Middle},
+        {"Upgrades", true, false, 0, Painter::Align::Start},
+        {"Wheel of fortune", true, false, 3, Painter::Align::End},
+        {"Переможець турніру", false, true, 0, Painter::Align::Middle},
+        {"Ґанок і їжак", true, true, 2, Painter::Align::Start},
+        {"two\n\nlines apart", false, true, 0, Painter::Align::End},
+        {"Averyveryverylongwordthatbreaks", false, true, 1, Painter::Align::Middle},
+        {"Статистика", false, false, 0, Painter::Align::Middle},
+        {"12 345", true, false, 4, Painter::Align::Middle},
+    };
+    SpriteCatalog sprites;
+    FontCache fonts(FontCache::DefaultRegular(), FontCache::DefaultBold());
+    const glm::ivec2 size{400, 600};
+    const glm::mat3 toScreen(1, 0, 0, 0, -1, 0, 0, static_cast<float>(size.y), 1);  // y up, as canvases
+    auto frame = [&](Painter& p) {
+        p.Begin(size, Color{0, 0, 0, 1});
+        float y = static_cast<float>(size.y);
+        for (const Text& t : texts) {
+            Painter::TextStyle style;
+            style.fontSize = 28;
+            style.bold = t.bold;
+            style.wrap = t.wrap;
+            style.outlineWidth = t.outline;
+            style.align = t.align;
+            style.color = Color{1, 0.9f, 0.2f, 1};
+            p.DrawText(t.text, style, toScreen, {20, y - 64}, {220, y});
+            y -= 64;
+        }
+        p.End();
+    };
+    auto target = [&] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+        return std::pair{s, SDL_CreateSoftwareRenderer(s)};
+    };
+    auto [plainSurface, plainTarget] = target();
+    auto [aheadSurface, aheadTarget] = target();
+    auto [trialSurface, trialTarget] = target();
+    {
+        Painter plain(plainTarget, sprites, fonts);
+        frame(plain);
+        Bitmap expected = plain.ReadPixels();
+
+        Painter ahead(sprites, fonts);  // no target yet, as while the window opens
+        frame(ahead);
+        EXPECT_EQ(ahead.TextsMadeAhead(), std::size(texts));
+        EXPECT_EQ(ahead.CachedTexts(), 0u);
+        ahead.SetTarget(aheadTarget);
+        frame(ahead);
+        EXPECT_EQ(ahead.TextsMadeAhead(), 0u);
+        EXPECT_TRUE(ahead.ReadPixels().pixels == expected.pixels);
+
+        Painter trial(trialTarget, sprites, fonts);  // a new scene's first frame in the window
+        trial.SetTrial(true);
+        frame(trial);
+        trial.SetTrial(false);
+        EXPECT_EQ(trial.DrawnFrames(), 0u);  // a trial frame shows nothing
+        EXPECT_EQ(trial.TextsMadeAhead(), std::size(texts));
+        frame(trial);
+        EXPECT_EQ(trial.DrawnFrames(), 1u);
+        EXPECT_TRUE(trial.ReadPixels().pixels == expected.pixels);
+    }
+    for (auto [s, r] : {std::pair{plainSurface, plainTarget}, {aheadSurface, aheadTarget}, {trialSurface, trialTarget}}) {
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+}
+
+}  // namespace
