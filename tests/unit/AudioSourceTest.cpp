@@ -74,6 +74,15 @@ TEST_F(AudioSourceTest, ASourcePlaysForItsSoundsLengthAndLogs) {
     Frames(2);
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_EQ(Silent().Starts(), 3);
+    // Played again with another sound: that sound's length.
+    s.sound = "tune";
+    s.Play();
+    Frames(10);
+    EXPECT_TRUE(s.IsPlaying()) << "the tune lasts longer than the blip";
+    s.sound = "blip";
+    s.Play();
+    Frames(6);
+    EXPECT_FALSE(s.IsPlaying());
     Frames(200);
     EXPECT_TRUE(Source("music").IsPlaying()) << "music loops";
 }

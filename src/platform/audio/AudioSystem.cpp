@@ -72,15 +72,29 @@ float AudioSystem::Heard(const AudioSource& source) const {
 
 void AudioSystem::Play(AudioSource& source) {
     if (source.sound.empty()) return;
-    const SoundRecipe* recipe = bank_.Recipe(source.sound);
+    // A source played again with the same sound (footsteps and beeps, at every step) finds
+    // the recipe on its voice.
+    auto voice = voices_.find(source.Id());
+    const bool again = voice != voices_.end() && voice->second.sound == source.sound;
+    const SoundRecipe* recipe = again ? voice->second.recipe : bank_.Recipe(source.sound);
     if (!recipe) throw Fault("no sound named \"" + source.sound + "\" in content/sounds.json");
     const bool loop = source.loop || recipe->loop;
+    const double seconds = recipe->Seconds();
     const Pcm16* samples = backend_->WantsSamples() ? bank_.Ready(source.sound) : nullptr;
     const bool waiting = backend_->WantsSamples() && !samples;
     float heard = Heard(source);
     if (waiting) backend_->Stop(source.Id());
-    else backend_->Start(source.Id(), source.sound, samples, recipe->Seconds(), heard, loop);
-    voices_[source.Id()] = {Ref<AudioSource>(&source), heard, loop, waiting, source.sound, recipe->Seconds()};
+    else backend_->Start(source.Id(), source.sound, samples, seconds, heard, loop);
+    if (again) {
+        Voice& v = voice->second;
+        if (v.source.Get() != &source) v.source = Ref<AudioSource>(&source);
+        v.applied = heard;
+        v.loop = loop;
+        v.waiting = waiting;
+        v.seconds = seconds;
+    } else {
+        voices_[source.Id()] = {Ref<AudioSource>(&source), heard, loop, waiting, source.sound, seconds, recipe};
+    }
     if (engine_.Logging()) engine_.Log("sound " + source.GetObject().Name());
 }
 

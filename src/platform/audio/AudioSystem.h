@@ -61,6 +61,7 @@ private:
         bool waiting = false;  // for its samples; started on the backend once they are made
         std::string sound;
         double seconds = 0;
+        const SoundRecipe* recipe = nullptr;  // the bank's, which stays where it is
     };
     float Heard(const AudioSource& source) const;
     void StartWaiting();
