@@ -15,8 +15,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/render/SpriteCatalog.h"
+#include "platform/engine/Content.h"
 #include "platform/runner/Headless.h"
 #include "profile/ProfileKeys.h"
+#include "support/TestContent.h"
 
 using namespace platform;
 
@@ -153,6 +155,60 @@ TEST(FirstFrame, TextsMadeOnWorkersAreTheTextsMadeInPlace) {
         EXPECT_TRUE(trial.ReadPixels().pixels == expected.pixels);
     }
     for (auto [s, r] : {std::pair{plainSurface, plainTarget}, {aheadSurface, aheadTarget}, {trialSurface, trialTarget}}) {
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+}
+
+// A loading screen covers the menu it waits for: what it hides is not drawn, and its
+// pictures and texts are not made into textures until a frame shows them.
+TEST(FirstFrame, WhatAnOpaqueCoverHidesIsMadeOnlyWhenShown) {
+    SharedWindow();
+    TestContent content;
+    content.Write("sprites/test.json", R"({"sprites": {
+        "red": {"size": [50, 50], "shapes": [{"type": "rect", "rect": [0, 0, 50, 50], "fill": "#ff0000"}]}}})");
+    Content data(std::vector<std::string>{content.Root()});
+    SpriteCatalog sprites(data);
+    FontCache fonts(FontCache::DefaultRegular(), FontCache::DefaultBold());
+    const glm::ivec2 size{200, 100};
+    const glm::mat3 toScreen(1, 0, 0, 0, -1, 0, 0, static_cast<float>(size.y), 1);
+    auto frame = [&](Painter& p, bool cover) {
+        p.Begin(size, Color{0, 0, 0, 1});
+        p.DrawSprite("red", {glm::vec2(0, 50), glm::vec2(50, 50), glm::vec2(50, 0), glm::vec2(0, 0)}, Color{1, 1, 1, 1});
+        Painter::TextStyle style;
+        style.fontSize = 30;
+        style.outlineWidth = 2;
+        style.color = Color{1, 1, 1, 1};
+        p.DrawText("Hidden", style, toScreen, {60, 0}, {200, 100});
+        if (cover) {
+            const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+            p.DrawMesh("", {{{0, 0}, {0, 0}}, {{w, 0}, {1, 0}}, {{0, h}, {0, 1}}, {{w, h}, {1, 1}}}, {0, 1, 2, 1, 2, 3},
+                       Color{0, 0, 1, 1});
+        }
+        p.End();
+        return p.ReadPixels();
+    };
+    auto target = [&] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+        return std::pair{s, SDL_CreateSoftwareRenderer(s)};
+    };
+    auto [coveredSurface, coveredTarget] = target();
+    auto [plainSurface, plainTarget] = target();
+    {
+        Painter covered(coveredTarget, sprites, fonts), plain(plainTarget, sprites, fonts);
+        Bitmap blue = frame(covered, true);
+        EXPECT_EQ(covered.MadeTextures(), 0u);
+        for (size_t i = 0; i < blue.pixels.size(); i += 4)
+            ASSERT_TRUE(blue.pixels[i] == 0 && blue.pixels[i + 1] == 0 && blue.pixels[i + 2] == 255) << i / 4;
+        Bitmap shown = frame(covered, false);
+        EXPECT_EQ(covered.MadeTextures(), 3u);  // the picture, the text and its outline
+        EXPECT_TRUE(shown.pixels == frame(plain, false).pixels);
+        EXPECT_EQ(shown.At(25, 25)[0], 255);  // the picture is there
+        int ink = 0;
+        for (int x = 60; x < 200; ++x) ink += shown.At(x, 50)[1] > 128;
+        EXPECT_GT(ink, 5);  // and the text
+    }
+    for (auto [s, r] : {std::pair{coveredSurface, coveredTarget}, {plainSurface, plainTarget}}) {
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(s);
     }

@@ -343,6 +343,32 @@ SDL_Texture* Painter::Texture(const std::string& sprite) const {
     return t;
 }
 
+size_t Painter::MadeTextures() const {
+    size_t n = textures_.size();
+    for (auto& [key, e] : texts_) n += (e.fill != nullptr) + (e.outline != nullptr);
+    return n;
+}
+
+void Painter::ClearFrame() {
+    current_.Clear();
+    pending_.clear();
+}
+
+bool Painter::Known(const std::string& sprite, SDL_Texture*& texture) const {
+    auto it = textures_.find(sprite);
+    texture = it != textures_.end() ? it->second : nullptr;
+    return texture || (!Trial() && (packed_.count(sprite) || sprites_.Has(sprite)));
+}
+
+SDL_Texture* Painter::TextTexture(TextEntry& e, bool outline) {
+    if (e.ink && !e.fill) {
+        e.fill = MakeTexture(renderer_, e.width, e.height, e.pixels.fill);
+        if (e.outlined) e.outline = MakeTexture(renderer_, e.width, e.height, e.pixels.outline);
+        e.pixels = {};
+    }
+    return outline ? e.outline : e.fill;
+}
+
 void Painter::Frame::Clear() {
     commands.clear();
     vertices.clear();
@@ -361,7 +387,7 @@ void Painter::Begin(glm::ivec2 size, const Color& clear) {
     if (!Trial()) ++frame_;  // a trial frame is not one of the frames texts are kept for
     size_ = size;
     clips_.clear();
-    current_.Clear();
+    ClearFrame();
     current_.size = size;
     current_.clear = clear;
 }
@@ -387,6 +413,7 @@ void Painter::Replay(const Frame& f) {
             }
             continue;
         }
+        if (cmd.indices == 0) continue;
         SDL_RenderGeometry(renderer_, cmd.texture, vertices + cmd.firstVertex, static_cast<int>(cmd.vertices),
                            f.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indices));
     }
@@ -395,7 +422,7 @@ void Painter::Replay(const Frame& f) {
 void Painter::End() {
     if (Trial()) {
         // Nothing is shown; the texts it wanted are made.
-        current_.Clear();
+        ClearFrame();
         if (noted_.empty()) return;
         auto ahead = std::make_unique<TextsAhead>();
         ahead->regular = fonts_.Path(false);
@@ -418,6 +445,13 @@ void Painter::End() {
     }
     // Texts made ahead were for this frame; what it did not take is not wanted.
     textsAhead_.clear();
+    for (const Pending& p : pending_) {
+        SDL_Texture* t = p.text ? TextTexture(*p.text, p.outline) : Texture(p.sprite);
+        Command& cmd = current_.commands[p.command];
+        cmd.texture = t;
+        if (!t) cmd.vertices = cmd.indices = 0;  // nothing to draw it with after all
+    }
+    pending_.clear();
     changed_ = invalid_ || !current_.SameAs(shown_);
     if (changed_) {
         Replay(current_);
@@ -453,7 +487,7 @@ void Painter::AddCommand(SDL_Texture* texture, size_t firstVertex, size_t firstI
     current_.commands.push_back(cmd);
 }
 
-void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv) {
+void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv, const Pending* pending) {
     if (tint.a <= 0) return;
     SDL_Color c = ToSdl(tint);
     // Rounding leaves upright quads a hair off square (a half turn's cosine is not
@@ -483,9 +517,17 @@ void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& t
         if (q[0].x == q[1].x || q[0].y == q[3].y) return;
         // An opaque picture over the whole output hides everything drawn before it, which
         // then need neither drawing nor counting as a change (a scene behind the menu).
-        if (c.a == 255 && clips_.empty() && (!texture || opaque_.count(texture)) && q[0].x <= 0 && q[3].y <= 0 &&
-            q[1].x >= static_cast<float>(size_.x) && q[0].y >= static_cast<float>(size_.y))
-            current_.Clear();
+        const bool covers = c.a == 255 && clips_.empty() && q[0].x <= 0 && q[3].y <= 0 &&
+                            q[1].x >= static_cast<float>(size_.x) && q[0].y >= static_cast<float>(size_.y);
+        if (covers && pending && !pending->text) {
+            // Whether it hides the rest depends on the picture: it is wanted now.
+            texture = Texture(pending->sprite);
+            pending = nullptr;
+            if (!texture) return;
+        }
+        if (covers && !pending && (!texture || opaque_.count(texture))) {
+            ClearFrame();
+        }
     }
     // Strip order (bottom-left, bottom-right, top-left, top-right): SDL's software
     // renderer turns such a pair of triangles into a plain, much faster copy when the
@@ -496,10 +538,22 @@ void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& t
                           {q[2].x, q[2].y, c.r, c.g, c.b, c.a, uv.z, uv.y}};
     static const int indices[6] = {0, 1, 2, 1, 2, 3};
     AddGeometry(texture, v, 4, indices, 6);
+    if (pending) {
+        pending_.push_back(*pending);
+        pending_.back().command = current_.commands.size() - 1;
+    }
 }
 
 void Painter::DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv) {
-    if (SDL_Texture* t = Texture(sprite)) DrawTexture(t, quad, tint, uv);
+    SDL_Texture* t = nullptr;
+    if (!Known(sprite, t)) return;
+    if (t) {
+        DrawTexture(t, quad, tint, uv);
+        return;
+    }
+    Pending pending;
+    pending.sprite = sprite;
+    DrawTexture(nullptr, quad, tint, uv, &pending);
 }
 
 void Painter::FillQuad(const Quad& quad, const Color& color) { DrawTexture(nullptr, quad, color, {0, 0, 1, 1}); }
@@ -507,14 +561,38 @@ void Painter::FillQuad(const Quad& quad, const Color& color) { DrawTexture(nullp
 void Painter::DrawMesh(const std::string& sprite, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                        const Color& tint) {
     if (vertices.empty() || indices.empty() || tint.a <= 0) return;
-    SDL_Texture* t = sprite.empty() ? nullptr : Texture(sprite);
-    if (!sprite.empty() && !t) return;
+    SDL_Texture* t = nullptr;
+    if (!sprite.empty() && !Known(sprite, t)) return;
+    bool later = !sprite.empty() && !t;  // made at End, if still drawn then
     SDL_Color c = ToSdl(tint);
+    // An opaque quad over the whole output hides what was drawn before it, as in
+    // DrawTexture (a loading screen over the menu it waits for).
+    static const std::vector<int> kStrip = {0, 1, 2, 1, 2, 3};
+    if (vertices.size() == 4 && indices == kStrip && c.a == 255 && clips_.empty()) {
+        const glm::vec2 a = vertices[0].position, b = vertices[1].position, l = vertices[2].position,
+                        r = vertices[3].position;
+        const glm::vec2 lo = glm::min(a, r), hi = glm::max(a, r);
+        if (a.y == b.y && l.y == r.y && a.x == l.x && b.x == r.x && lo.x <= 0 && lo.y <= 0 &&
+            hi.x >= static_cast<float>(size_.x) && hi.y >= static_cast<float>(size_.y)) {
+            if (later) {
+                t = Texture(sprite);
+                later = false;
+                if (!t) return;
+            }
+            if (!t || opaque_.count(t)) ClearFrame();
+        }
+    }
     size_t firstVertex = current_.vertices.size(), firstIndex = current_.indices.size();
     for (auto& x : vertices)
         current_.vertices.push_back({x.position.x, x.position.y, c.r, c.g, c.b, c.a, x.uv.x, x.uv.y});
     current_.indices.insert(current_.indices.end(), indices.begin(), indices.end());
     AddCommand(t, firstVertex, firstIndex);
+    if (later) {
+        Pending pending;
+        pending.command = current_.commands.size() - 1;
+        pending.sprite = sprite;
+        pending_.push_back(std::move(pending));
+    }
 }
 
 Painter::TextPixels Painter::MakeText(const TextKey& key, FontCache& fonts) {
@@ -554,7 +632,7 @@ Painter::TextPixels Painter::MakeText(const TextKey& key, FontCache& fonts) {
     return out;
 }
 
-const Painter::TextEntry& Painter::Text(const TextKey& key) {
+Painter::TextEntry& Painter::Text(const TextKey& key) {
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -562,7 +640,7 @@ const Painter::TextEntry& Painter::Text(const TextKey& key) {
     }
     if (Trial()) {
         // Noted, to be made on a worker, unless it is already.
-        static const TextEntry none;
+        static TextEntry none;
         auto same = [&](const TextKey& k) { return !(k < key) && !(key < k); };
         bool known = std::find_if(noted_.begin(), noted_.end(), same) != noted_.end();
         for (auto& a : textsAhead_) known = known || a->index.count(key);
@@ -592,11 +670,10 @@ const Painter::TextEntry& Painter::Text(const TextKey& key) {
     e.lastUsed = frame_;
     e.width = pixels.width;
     e.height = pixels.height;
-    if (!pixels.fill.empty()) {
-        e.fill = MakeTexture(renderer_, e.width, e.height, pixels.fill);
-        if (pixels.hasOutline) e.outline = MakeTexture(renderer_, e.width, e.height, pixels.outline);
-    }
-    return texts_.emplace(key, e).first->second;
+    e.ink = !pixels.fill.empty();
+    e.outlined = e.ink && pixels.hasOutline;
+    if (e.ink) e.pixels = std::move(pixels);
+    return texts_.emplace(key, std::move(e)).first->second;
 }
 
 float Painter::TextWidth(const std::string& text, const TextStyle& style, const glm::mat3& m) {
@@ -627,8 +704,8 @@ void Painter::DrawText(const std::string& text, const TextStyle& style, const gl
     key.bold = style.bold;
     key.align = static_cast<int>(style.align);
     if (key.pixelSize < 2) return;
-    const TextEntry& e = Text(key);
-    if (!e.fill) return;
+    TextEntry& e = Text(key);
+    if (!e.ink) return;
     float w = static_cast<float>(e.width) / unitX, h = static_cast<float>(e.height) / unitY;
     float padX = static_cast<float>(key.outline) / unitX, padY = static_cast<float>(key.outline) / unitY;
     float x0 = style.align == Align::Start  ? rectMin.x - padX
@@ -645,8 +722,14 @@ void Painter::DrawText(const std::string& text, const TextStyle& style, const gl
         glm::vec2 size(e.width, e.height);
         q = {tl + glm::vec2(0, size.y), tl + size, tl + glm::vec2(size.x, 0), tl};
     }
-    if (e.outline) DrawTexture(e.outline, q, style.outlineColor, {0, 0, 1, 1});
-    DrawTexture(e.fill, q, style.color, {0, 0, 1, 1});
+    Pending pending;
+    pending.text = &e;
+    if (e.outlined) {
+        pending.outline = true;
+        DrawTexture(e.outline, q, style.outlineColor, {0, 0, 1, 1}, e.outline ? nullptr : &pending);
+    }
+    pending.outline = false;
+    DrawTexture(e.fill, q, style.color, {0, 0, 1, 1}, e.fill ? nullptr : &pending);
 }
 
 void Painter::ApplyClip() {

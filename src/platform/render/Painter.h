@@ -122,6 +122,8 @@ public:
 
     Bitmap ReadPixels() const;
     size_t CachedTexts() const { return texts_.size(); }
+    // Textures made so far, of pictures and of texts.
+    size_t MadeTextures() const;
     float RasterScale() const { return rasterScale_; }
     // Texts made ahead on workers and not yet taken into a frame.
     size_t TextsMadeAhead() const;
@@ -153,7 +155,21 @@ private:
         SDL_Texture* outline = nullptr;
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
+        bool ink = false, outlined = false;
+        TextPixels pixels;  // until its textures are made (when a frame first shows it)
     };
+    // A picture or a text a frame draws that is not a texture yet. It becomes one at End,
+    // and only if the frame still draws it then: what an opaque cover hid never does.
+    struct Pending {
+        size_t command = 0;
+        std::string sprite;
+        TextEntry* text = nullptr;
+        bool outline = false;
+    };
+    std::vector<Pending> pending_;
+    // Starts the frame's drawing anew (at Begin, or under an opaque cover).
+    void ClearFrame();
+    SDL_Texture* TextTexture(TextEntry& e, bool outline);
     // One written-down step of a frame: triangles of a texture (or plain colour), or a clip.
     struct Command {
         SDL_Texture* texture = nullptr;
@@ -172,12 +188,16 @@ private:
         void Clear();
         bool SameAs(const Frame& other) const;
     };
-    void DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv);
+    // With `pending`, the texture is made at End (texture is then null until).
+    void DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv,
+                     const Pending* pending = nullptr);
+    // The sprite's texture if there is one; else whether it can be drawn at End.
+    bool Known(const std::string& sprite, SDL_Texture*& texture) const;
     void AddGeometry(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount);
     // Writes down the triangles appended to the frame since these offsets as one step.
     void AddCommand(SDL_Texture* texture, size_t firstVertex, size_t firstIndex);
     void Replay(const Frame& f);
-    const TextEntry& Text(const TextKey& key);
+    TextEntry& Text(const TextKey& key);
     void ApplyClip();
 
     SDL_Renderer* renderer_;
