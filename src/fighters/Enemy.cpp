@@ -10,6 +10,8 @@
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
+// Names the step asks for at every step, made once.
+const std::string kSpace = "Space", kRun = "Run";
 
 // Facing left is a half turn about the vertical axis; facing right is no turn.
 glm::quat FacingLeft() { return platform::QuatFromEuler({0, 180, 0}); }
@@ -157,7 +159,7 @@ void Enemy::OnFixedStep() {
     // the key a desktop player presses first).
     // (The key first: it is almost never down, and the setting is looked up by name.)
     if (platform::Input* input = engine.Find<platform::Input>();
-        input && input->GetKeyDown("Space") && engine.GetContent().DeveloperKeys())
+        input && input->GetKeyDown(kSpace) && engine.GetContent().DeveloperKeys())
         Jerk();
 
     glm::vec2 me = Where();
@@ -166,13 +168,13 @@ void Enemy::OnFixedStep() {
     float t = engine.FixedDeltaTime();
 
     if (d > 3 && !run && !death) {
-        anim->SetBool("Run", true);
+        anim->SetBool(kRun, true);
         enemyPos = MoveTowards(me, target, speed[index] * t);
         walkSound_.Play(engine, "pwalk");
         if (me.x > target.x) GetObject().SetRotation(FacingLeft());
         else if (me.x < target.x) GetObject().SetRotation(FacingRight());
     } else if (d > 3 && run && !death) {
-        anim->SetBool("Run", true);
+        anim->SetBool(kRun, true);
         enemyPos = MoveTowards(me, target, -speed[index] * t);
         // Retreating: back turned to the player.
         if (me.x > target.x) GetObject().SetRotation(FacingRight());
@@ -180,7 +182,7 @@ void Enemy::OnFixedStep() {
     } else if (d <= 3 && !death) {
         Attack();
     } else {
-        anim->SetBool("Run", false);
+        anim->SetBool(kRun, false);
     }
 
     // The step drives the horizontal position only; the physics keeps the vertical one.

@@ -14,6 +14,11 @@
 #include "platform/ui/Joystick.h"
 #include "profile/ProfileKeys.h"
 
+namespace {
+// Names the step asks for at every step, made once.
+const std::string kDash = "Dash", kRun = "Run", kVertical = "Vertical";
+}  // namespace
+
 void PlayerController::Describe(platform::Schema<PlayerController>& s) {
     s.Creates("psWater").Creates("psJerk1").Creates("psJerk2").Creates("psJerk3");
     s.Field("index", &PlayerController::index)
@@ -143,21 +148,21 @@ void PlayerController::OnFixedStep() {
     platform::Input& input = engine.Service<platform::Input>();
 
     // The dash key (B unless the player rebound it) works whether or not a dash was bought.
-    if (input.ActionDown("Dash")) Jerk();
+    if (input.ActionDown(kDash)) Jerk();
 
     // The stick read once: nothing in the step moves it.
     const glm::vec2 stick = joystick->Value();
     float h = stick.x;
     if (h == 0.0f && !death) {
-        anim->SetBool("Run", false);
+        anim->SetBool(kRun, false);
     } else if (!death) {
         FaceStick(h);
         walkSound_.Play(engine, "pwalk");
-        anim->SetBool("Run", true);
+        anim->SetBool(kRun, true);
     }
 
     float v = stick.y;
-    if ((v > 0.6f && !death) || input.GetAxis("Vertical") > 0.6f) Jump();
+    if ((v > 0.6f && !death) || input.GetAxis(kVertical) > 0.6f) Jump();
 
     // Own axes: the facing turn is applied once more, so either facing runs toward the stick.
     platform::Object& self = GetObject();

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr const char* kLossAdvert = "video";
+// Asked for at every step, made once.
+const std::string kPause = "Pause";
 
 }  // namespace
 
@@ -60,7 +62,7 @@ void UIHelper::OnStart() {
 void UIHelper::OnFixedStep() {
     // The pause action (Escape, P, Start) pauses here. While paused no step runs, so the
     // same action resumes from OnFrame.
-    if (pause || GetEngine().Service<platform::Input>().ActionDown("Pause")) OnPause();
+    if (pause || GetEngine().Service<platform::Input>().ActionDown(kPause)) OnPause();
     else OffPause();
 }
 
@@ -73,7 +75,7 @@ void UIHelper::OnFrame() {
         return;
     }
     // Not the press that paused in this frame's step.
-    if (pausedInFrame != engine.FrameCount() && input.ActionDown("Pause")) OffPause();
+    if (pausedInFrame != engine.FrameCount() && input.ActionDown(kPause)) OffPause();
 }
 
 void UIHelper::OnPause() {

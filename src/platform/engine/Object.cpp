@@ -75,12 +75,6 @@ void Object::SetActive(bool active) {
     engine_.OnActiveChanged(*this);
 }
 
-const Object& Object::Root() const {
-    const Object* o = this;
-    while (o->parent_) o = o->parent_;
-    return *o;
-}
-
 void Object::Moved() {
     ++transformVersion_;
     Object* o = this;

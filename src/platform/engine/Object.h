@@ -63,7 +63,12 @@ public:
     // Changes whenever any transform in this object's whole tree is set (kept on the
     // root): while it stands still, nothing in the tree has moved.
     uint64_t TreeVersion() const { return Root().treeVersion_; }
-    const Object& Root() const;
+    // (Inline: physics looks at every moving collider's root at every step.)
+    const Object& Root() const {
+        const Object* o = this;
+        while (o->parent_) o = o->parent_;
+        return *o;
+    }
 
     // Hierarchy.
     Object* Parent() const { return parent_; }
