@@ -242,14 +242,17 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     platform::Engine& engine = *game->engine;
     game->windowState->SetWindow(window.Window());
     game->windowState->Restore();
-    // The sound device opens beside the first frame (the video system is up, so no other
-    // SDL start-up runs at the same time); the music starts once it is there.
-    game->audio->OpenLater(std::async(std::launch::async, []() -> std::unique_ptr<platform::AudioBackend> {
-        std::string problem;
-        auto speakers = platform::SdlAudioBackend::Open(problem);
-        if (!speakers) std::cerr << "playing without sound: " << problem << "\n";
-        return speakers;
-    }));
+    // The sound device opens once the first frame is shown, on a worker (no other SDL
+    // start-up runs at the same time); the music starts once it is there.
+    platform::AudioSystem& audio = *game->audio;
+    window.AfterFirstFrame([&audio] {
+        audio.OpenLater(std::async(std::launch::async, []() -> std::unique_ptr<platform::AudioBackend> {
+            std::string problem;
+            auto speakers = platform::SdlAudioBackend::Open(problem);
+            if (!speakers) std::cerr << "playing without sound: " << problem << "\n";
+            return speakers;
+        }));
+    });
     window.Run(engine, game->input);
     engine.Clear();  // before the systems the objects use go away
     return 0;

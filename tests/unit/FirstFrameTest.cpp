@@ -82,6 +82,28 @@ TEST(FirstFrame, GotReadyAheadItShowsWhatItShowedWithout) {
     }
 }
 
+TEST(FirstFrame, TheGamepadsAndTheSoundStartOnceItIsShown) {
+    SharedWindow();
+    ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    Headless game(registry, POCKET_CONTENT_DIR, std::make_unique<MemoryPrefs>(), 3);
+    game.engine->SetLogEnabled(false);
+    game.engine->LoadSceneNow("menu");
+    static SdlWindow* window = new SdlWindow("first frame, once", kWindow.x, kWindow.y);  // never closed, as above
+    int calls = 0;
+    bool padsReady = false;
+    window->AfterFirstFrame([&] {
+        ++calls;
+        padsReady = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+        EXPECT_EQ(window->Presents(), 1u);
+    });
+    for (int i = 0; i < 3; ++i) window->Step(*game.engine, game.input, false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(padsReady);
+    window->Detach(*game.engine);
+    game.engine->Clear();
+}
+
 // Texts of every kind, drawn by a painter that made them itself and by one that had them
 // made on workers by a trial frame (without a target, and with one).
 TEST(FirstFrame, TextsMadeOnWorkersAreTheTextsMadeInPlace) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Memory.h"
@@ -47,8 +48,6 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) : events_(
             "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
             "Start the game from a desktop session; tests and scripts run without one: pocket-arena run SCRIPT");
     }
-    // Gamepads are welcome but not needed.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -145,6 +144,10 @@ bool SdlWindow::Step(Engine& engine, Input& input, bool pace) {
             // Whole-process timings (scripts/bench) read this line.
             if (std::getenv("POCKET_ARENA_REPORT_FRAMES")) std::fprintf(stderr, "first frame drawn\n");
             ShareHeaps();
+            // Gamepads are welcome but not needed, and looked for once there is something
+            // to see: a pad already there is announced as added at the next look at events.
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+            if (afterFirst_) std::exchange(afterFirst_, nullptr)();
         }
     }
     bool still = Still(engine, changed);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     bool IsStill() const { return stillFrames_ >= kStillAfterFrames; }
     static constexpr int kStillAfterFrames = 3;  // unchanged frames before the window waits
     SDL_Window* Window() const { return window_; }
+    // Called once the first frame is shown, after the gamepads' start-up (which waits till
+    // then): for SDL start-ups of its own, such as the sound device's, which must not run
+    // beside another.
+    void AfterFirstFrame(std::function<void()> then) { afterFirst_ = std::move(then); }
 
 private:
     void Attach(Engine& engine);
@@ -59,6 +64,7 @@ private:
     unsigned long long frameDue_ = 0;  // when the next moving frame is due (0: not pacing)
     uint64_t presents_ = 0;
     int stillFrames_ = 0;
+    std::function<void()> afterFirst_;
 };
 
 }  // namespace platform
