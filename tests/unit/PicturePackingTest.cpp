@@ -71,9 +71,11 @@ TEST(PicturePacking, TheGamesPicturesComeBackPixelForPixelAndShrink) {
         Bitmap b = catalog.Require(names[i]).Draw(1.0f);
         ExpectSamePixels(b, names[i]);
         raw += b.pixels.size();
-        packed += PackedBitmap::Pack(b).words.size() * 4;
+        const PackedBitmap p = PackedBitmap::Pack(b);
+        EXPECT_TRUE(p.words.empty() && !p.deflated.empty()) << names[i] << " is kept deflated";
+        packed += p.Bytes();
     }
-    EXPECT_LT(packed * 3, raw) << "packed " << packed << " of " << raw << " bytes";
+    EXPECT_LT(packed * 10, raw) << "packed " << packed << " of " << raw << " bytes";
 }
 
 // Pictures a scene prepares stay packed until a frame shows them, and look the same as

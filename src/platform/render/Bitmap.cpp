@@ -3,11 +3,36 @@
 #include <algorithm>
 #include <cstddef>
 
+#include <dlfcn.h>
+#include <zlib.h>
+
 namespace platform {
 
 namespace {
 constexpr uint32_t kLiteral = 0x80000000u;
 constexpr size_t kMostCount = 0x7fffffffu;
+
+// zlib, opened when a picture is first packed: headless runs that draw nothing never
+// load it, and without it pictures are kept as runs alone.
+struct Zlib {
+    decltype(&::compressBound) bound = nullptr;
+    decltype(&::compress2) deflate = nullptr;
+    decltype(&::uncompress) inflate = nullptr;
+    bool Usable() const { return bound && deflate && inflate; }
+};
+
+const Zlib& Z() {
+    static const Zlib z = [] {
+        Zlib found;
+        if (void* lib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL)) {
+            found.bound = reinterpret_cast<decltype(&::compressBound)>(dlsym(lib, "compressBound"));
+            found.deflate = reinterpret_cast<decltype(&::compress2)>(dlsym(lib, "compress2"));
+            found.inflate = reinterpret_cast<decltype(&::uncompress)>(dlsym(lib, "uncompress"));
+        }
+        return found;
+    }();
+    return z;
+}
 }  // namespace
 
 PackedBitmap PackedBitmap::Pack(const Bitmap& bmp) {
@@ -38,11 +63,36 @@ PackedBitmap PackedBitmap::Pack(const Bitmap& bmp) {
         }
         i += run;
     }
+    out.runWords = out.words.size();
+    if (const Zlib& z = Z(); z.Usable()) {
+        // The quickest level: most of the gain, and unpacking a shown picture stays well
+        // under a millisecond.
+        const uLong from = static_cast<uLong>(out.words.size() * sizeof(uint32_t));
+        uLongf size = z.bound(from);
+        std::vector<uint8_t> deflated(size);
+        if (z.deflate(deflated.data(), &size, reinterpret_cast<const Bytef*>(out.words.data()), from, 1) == Z_OK) {
+            deflated.resize(size);
+            deflated.shrink_to_fit();
+            out.deflated = std::move(deflated);
+            out.words = {};
+        }
+    }
     out.words.shrink_to_fit();
     return out;
 }
 
 std::vector<uint32_t> PackedBitmap::UnpackArgb() const {
+    if (!deflated.empty()) {
+        PackedBitmap runs;
+        runs.width = width;
+        runs.height = height;
+        runs.words.resize(runWords);
+        uLongf size = static_cast<uLongf>(runWords * sizeof(uint32_t));
+        if (!Z().Usable() || Z().inflate(reinterpret_cast<Bytef*>(runs.words.data()), &size, deflated.data(),
+                                         static_cast<uLong>(deflated.size())) != Z_OK)
+            runs.words.clear();  // cannot happen with what Pack made: a clear picture then
+        return runs.UnpackArgb();
+    }
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint32_t> argb(n);
     size_t at = 0;

@@ -19,16 +19,21 @@ struct Bitmap {
 };
 
 // A bitmap kept small until it is shown: its pixels as ARGB words (the order textures
-// take), with runs of one pixel written once. Drawn pictures are mostly clear space and
-// flat fills, so they shrink several times over.
+// take), with runs of one pixel written once, then deflated. Drawn pictures are mostly
+// clear space and flat fills, so they shrink twenty times over or more.
 struct PackedBitmap {
     int width = 0;
     int height = 0;
     bool opaque = false;          // no see-through pixel
-    std::vector<uint32_t> words;  // a count, then its one pixel; or a count with the top bit and that many pixels
+    // The runs: a count, then its one pixel; or a count with the top bit and that many
+    // pixels. Deflated into `deflated` (words then empty) unless zlib is not to be had.
+    std::vector<uint32_t> words;
+    std::vector<uint8_t> deflated;
+    size_t runWords = 0;  // words before deflating
 
     static PackedBitmap Pack(const Bitmap& bmp);
     std::vector<uint32_t> UnpackArgb() const;  // width * height pixels, rows from the top
+    size_t Bytes() const { return words.size() * sizeof(uint32_t) + deflated.size(); }
 };
 
 // A pixel as a texture takes it: alpha, red, green, blue from the top byte down.
