@@ -35,7 +35,7 @@ bool MemberWriter::Write(Component& component, const Found& found, const Json& v
         return false;
     }
     ImmediateContext ctx(component.GetEngine());
-    ReadArgs args{ctx, found.where, nullptr};
+    ReadArgs args{ctx, DataPath::Of(found.where), nullptr};
     bool ok = (*found.read)(component, value, args);
     if (ctx.Failed()) {
         error = ctx.Problem();

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <atomic>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,22 @@ struct Content::Ahead {
     std::map<std::string, Read> reads;  // fixed before the worker starts; each result taken once
     std::thread worker;
     ~Ahead() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
+struct Content::FilesAhead {
+    struct Read {
+        std::string stamp;  // taken before the read
+        Json data;
+    };
+    std::mutex mutex;                   // guards the two below
+    std::map<std::string, Read> ready;  // read, and not yet taken
+    std::set<std::string> asked;        // asked for: the worker leaves these be
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    ~FilesAhead() {
+        stop = true;
         if (worker.joinable()) worker.join();
     }
 };
@@ -63,6 +81,51 @@ void Content::ReadTemplatesAhead() {
         return;  // no worker to be had: each template is read when first asked for
     }
     ahead_ = std::move(ahead);
+}
+
+void Content::ReadFilesAhead(std::vector<std::string> folders) {
+    if (filesAhead_) return;
+    auto ahead = std::make_unique<FilesAhead>();
+    try {
+        // The worker lists and reads files and keeps what it read in its own map; it
+        // touches nothing else here (a folder it cannot list is reported by the listing
+        // that needs it, not by this).
+        ahead->worker = std::thread([this, folders = std::move(folders), a = ahead.get()] {
+            for (const std::string& folder : folders) {
+                std::vector<std::string> files;
+                for (auto& root : roots_) {
+                    std::error_code ec;
+                    const fs::path dir = fs::path(root) / folder;
+                    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+                    for (; !ec && it != end; it.increment(ec)) {
+                        std::error_code entry;
+                        if (it->path().extension() == ".json" && it->is_regular_file(entry))
+                            files.push_back(folder + "/" + it->path().lexically_relative(dir).generic_string());
+                    }
+                }
+                std::sort(files.begin(), files.end());
+                files.erase(std::unique(files.begin(), files.end()), files.end());
+                for (const std::string& relative : files) {
+                    if (a->stop) return;
+                    {
+                        std::lock_guard lock(a->mutex);
+                        if (a->asked.count(relative)) continue;
+                    }
+                    FilesAhead::Read r;
+                    r.stamp = Stamp(relative);
+                    std::string error;
+                    std::optional<Json> data = ReadFileNow(relative, error);
+                    if (!data || r.stamp.empty()) continue;  // read again when asked for, and reported then
+                    r.data = std::move(*data);
+                    std::lock_guard lock(a->mutex);
+                    if (!a->asked.count(relative)) a->ready.emplace(relative, std::move(r));
+                }
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no worker to be had: each file is read when first asked for
+    }
+    filesAhead_ = std::move(ahead);
 }
 
 std::string Content::Find(const std::string& relative) const {
@@ -186,6 +249,24 @@ std::optional<std::string> Content::ReadText(const std::string& relative, std::s
 }
 
 std::optional<Json> Content::ReadFile(const std::string& relative, std::string& error) const {
+    if (filesAhead_) {
+        std::optional<FilesAhead::Read> read;
+        {
+            std::lock_guard lock(filesAhead_->mutex);
+            filesAhead_->asked.insert(relative);
+            auto it = filesAhead_->ready.find(relative);
+            if (it != filesAhead_->ready.end()) {
+                read = std::move(it->second);
+                filesAhead_->ready.erase(it);
+            }
+        }
+        // Used as read only while the file is as it was then.
+        if (read && read->stamp == Stamp(relative)) return std::move(read->data);
+    }
+    return ReadFileNow(relative, error);
+}
+
+std::optional<Json> Content::ReadFileNow(const std::string& relative, std::string& error) const {
     auto read = ReadText(relative, error);
     if (!read) return std::nullopt;
     const std::string& text = *read;

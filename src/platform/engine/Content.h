@@ -45,6 +45,10 @@ public:
     // instead of reading it then. A template whose file changes before it is first asked
     // for is read afresh, and one that cannot be read is reported then, as without this.
     void ReadTemplatesAhead();
+    // Starts reading every JSON file under these folders on a worker, in this order, so that
+    // ReadFile finds a file read instead of reading it then. A file asked for before the
+    // worker got to it, or changed since it was read, is read then as without this.
+    void ReadFilesAhead(std::vector<std::string> folders);
     // A file's last change and size, to tell whether it changed; empty when it cannot be seen.
     std::string Stamp(const std::string& relative) const;
 
@@ -98,6 +102,9 @@ private:
     std::map<std::string, Json> templates_;
     struct Ahead;  // templates being read on a worker
     std::unique_ptr<Ahead> ahead_;
+    struct FilesAhead;  // other files being read on a worker
+    std::unique_ptr<FilesAhead> filesAhead_;
+    std::optional<Json> ReadFileNow(const std::string& relative, std::string& error) const;
     std::map<std::string, Json> tuning_;
     bool spritesListed_ = false, soundsListed_ = false;
     std::function<std::set<std::string>()> spritesLater_;

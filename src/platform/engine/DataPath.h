@@ -17,6 +17,12 @@ public:
     DataPath(std::string text) : own_(std::move(text)) {}
     DataPath(const char* text) : own_(text) {}
 
+    // A text kept as given, not copied.
+    static DataPath Of(std::string_view text) {
+        DataPath p;
+        p.piece_ = text;
+        return p;
+    }
     // parent + piece ("." + key, ".children", ...), the piece kept as given.
     static DataPath Then(const DataPath& parent, std::string_view piece) {
         DataPath p;

@@ -13,7 +13,8 @@ bool HasMember(const ComponentType& type, const std::string& member) {
 bool WriteMember(Component& component, const std::string& member, const Json& value, std::string& error) {
     const ComponentType& type = component.Type();
     ImmediateContext ctx(component.GetEngine());
-    ReadArgs args{ctx, type.name + "." + member, nullptr};
+    const DataPath typeName = DataPath::Of(type.name);
+    ReadArgs args{ctx, DataPath::Then(typeName, ".", member), nullptr};
     bool ok = false;
     if (const PropertyInfo* p = type.FindProperty(member); p && p->read) {
         ok = p->read(component, value, args);

@@ -28,6 +28,9 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
     content.ReadTemplatesAhead();
+    // The small files a fight asks for as it builds and plays (tuning tables, ground tiles,
+    // animators, clips) likewise.
+    content.ReadFilesAhead({"tuning", "tiles", "animators", "clips"});
     engine->ReadScenesAhead(content.ReadAheadScenes());
     system = std::make_unique<FixedSystem>(*engine);
     engine->Provide<SystemServices>(system.get());
