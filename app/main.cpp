@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include "GameComponents.h"
 #include "platform/ads/LocalAds.h"
 #include "platform/anim/AnimationLibrary.h"
@@ -67,17 +70,61 @@ int ProfileInUse(const platform::ProfileInUse& e, const std::string& content, co
     return 1;
 }
 
+// Standard input that is already there, taken without waiting (a driver that writes one
+// command at a time has written nothing yet, and then nothing is taken).
+std::string TakeWaitingInput() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 0) != 1 || !(in.revents & POLLIN)) return {};
+    std::string head(64 * 1024, '\0');
+    const ssize_t n = read(STDIN_FILENO, head.data(), head.size());
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return head;
+}
+
+// Standard input with the bytes taken to look ahead put back in front.
+class HeadThenRest : public std::streambuf {
+public:
+    HeadThenRest(std::string head, std::streambuf* rest) : head_(std::move(head)), rest_(rest) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+private:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        const int_type c = rest_->sbumpc();  // a byte at a time, so a driver's next line is not waited for
+        if (traits_type::eq_int_type(c, traits_type::eof())) return c;
+        one_ = traits_type::to_char_type(c);
+        setg(&one_, &one_, &one_ + 1);
+        return c;
+    }
+
+    std::string head_;
+    std::streambuf* rest_;
+    char one_ = 0;
+};
+
 int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
               const std::string& screenshots) {
-    // The sound recipes are read from the first moment, beside the rest of the start-up.
-    auto sounds = platform::Headless::ReadSoundsAhead(content);
+    // The sound recipes are read from the first moment, beside the rest of the start-up,
+    // and so is the first scene the script loads, looked for in what is there of it.
+    platform::Headless::Ahead ahead;
+    ahead.sounds = platform::Headless::ReadSoundsAhead(content);
+    std::string head;
+    if (script == "-") {
+        head = TakeWaitingInput();
+    } else if (std::ifstream peek{script, std::ios::binary}) {
+        head.resize(64 * 1024);
+        peek.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(peek.gcount()));
+    }
+    ahead.files = platform::SceneFilesLoadedFirst(head, 1);
     platform::ComponentRegistry registry;
     RegisterGameComponents(registry);
     std::unique_ptr<platform::Prefs> prefs;
     std::string aside;
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
     else prefs = OpenProfile(profile, &aside);
-    platform::Headless game(registry, content, std::move(prefs), seed, std::move(sounds));
+    platform::Headless game(registry, content, std::move(prefs), seed, std::move(ahead));
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
     game.input.UseTouchSetting(profile::kTouchControls);
     if (!aside.empty()) game.notices->ShowDamaged(profile, aside);
@@ -94,7 +141,10 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
             return 2;
         }
     }
-    const int code = runner.Run(script == "-" ? std::cin : in);
+    HeadThenRest stdinBuffer(std::move(head), std::cin.rdbuf());
+    std::istream stdinStream(&stdinBuffer);
+    stdinStream.tie(std::cin.tie());  // what was printed is out before the next line is waited for
+    const int code = runner.Run(script == "-" ? stdinStream : in);
 #if !defined(__SANITIZE_ADDRESS__)
     // A run on a profile in memory leaves nothing behind, so it ends without taking the
     // game apart object by object (that took as long as loading a scene); the system takes

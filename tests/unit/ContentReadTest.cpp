@@ -169,3 +169,36 @@ TEST(SceneReadAhead, AnEditedOrBrokenSceneIsReadAtItsLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files read ahead are only a head start: each reads as it would without, whether the
+// worker got to it first or not, and one edited since it was read is read afresh.
+TEST(FilesReadAhead, ReadAsWithoutAndAfreshWhenEdited) {
+    TestContent content;
+    content.Write("scenes/s.json", R"({"objects": [{"name": "S"}]})");
+    content.Write("clips/a.json", R"({"length": 1})");
+    content.Write("clips/deep/b.json", R"({"length": 2})");
+    content.Write("clips/broken.json", R"({"length": )");
+    content.Write("clips/notes.txt", "not content");
+    content.Write("tuning/t.json", R"({"speed": 3})");
+    Content plain(content.Root());
+    auto read = [](Content& c, const std::string& relative) {
+        std::string error;
+        auto j = c.ReadFile(relative, error);
+        return j ? j->dump() : error;
+    };
+    for (bool wait : {false, true}) {
+        Content ahead(content.Root());
+        ahead.ReadFilesAhead({"scenes/s.json", "clips", "tuning", "scenes/ghost.json"});
+        if (wait) ahead.FinishReadingAhead();
+        for (const char* f : {"clips/deep/b.json", "scenes/s.json", "clips/broken.json", "tuning/t.json", "scenes/ghost.json",
+                              "clips/deep/b.json"})
+            EXPECT_EQ(read(ahead, f), read(plain, f)) << f << (wait ? " (read ahead)" : "");
+        content.Write("clips/a.json", wait ? R"({"length": 10})" : R"({"length": 1})");
+        EXPECT_EQ(read(ahead, "clips/a.json"), wait ? R"({"length":10})" : R"({"length":1})");
+    }
+    EXPECT_NE(read(plain, "clips/broken.json").find("content/clips/broken.json: invalid JSON"), std::string::npos);
+}
+
+}  // namespace

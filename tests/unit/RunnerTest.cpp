@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
 #include "platform/runner/Runner.h"
@@ -184,6 +187,59 @@ TEST(InputTest, AKeyTapIsDownForExactlyOneFrame) {
     EXPECT_FALSE(input.GetKeyUp("B"));
     input.SetAxis("Vertical", 3);
     EXPECT_EQ(input.GetAxis("Vertical"), 1.0f);
+}
+
+// The first scenes a script loads are read ahead while the game starts.
+TEST(ScriptLookAhead, FindsTheFirstScenesLoadedInWholeLines) {
+    struct Case {
+        const char* text;
+        size_t most;
+        std::vector<std::string> files;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"pref set coin 50\nload arena3\nframes 10\nload menu\n", 1, {"scenes/arena3.json"}},
+             {"load arena3\nload arena3\n  load   menu  \n", 3, {"scenes/arena3.json", "scenes/menu.json"}},
+             {"# load hidden\nload ../up\nload a/b\nload\nload arena1", 2, {}},  // the last line is not whole yet
+             {"", 1, {}},
+         })
+        EXPECT_EQ(SceneFilesLoadedFirst(c.text, c.most), c.files) << c.text;
+}
+
+// A driver that writes a line, waits for the answer and writes the next is answered line
+// by line, as is a whole script piped at once.
+TEST(ScriptOnStandardInput, ADriverIsAnsweredLineByLine) {
+    int toGame[2], fromGame[2];
+    ASSERT_EQ(pipe(toGame), 0);
+    ASSERT_EQ(pipe(fromGame), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(toGame[0], STDIN_FILENO);
+        dup2(fromGame[1], STDOUT_FILENO);
+        for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) close(fd);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        alarm(60);  // a game that waits for ever without answering fails the test instead of hanging it
+        execl(POCKET_BINARY, POCKET_BINARY, "run", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toGame[0]);
+    close(fromGame[1]);
+    FILE* answers = fdopen(fromGame[0], "r");
+    auto ask = [&](const std::string& line) {
+        std::string text = line + "\n";
+        EXPECT_EQ(write(toGame[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        char answer[256] = {};
+        return fgets(answer, sizeof answer, answers) ? std::string(answer) : std::string("(no answer)");
+    };
+    EXPECT_EQ(ask("scene"), "scene = \n");
+    EXPECT_EQ(ask("load placeholder\nscene"), "scene = placeholder\n");
+    EXPECT_EQ(ask("frames 3\nscene"), "scene = placeholder\n");
+    close(toGame[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fclose(answers);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -83,26 +83,28 @@ void Content::ReadTemplatesAhead() {
     ahead_ = std::move(ahead);
 }
 
-void Content::ReadFilesAhead(std::vector<std::string> folders) {
+void Content::ReadFilesAhead(std::vector<std::string> filesAndFolders) {
     if (filesAhead_) return;
     auto ahead = std::make_unique<FilesAhead>();
     try {
         // The worker lists and reads files and keeps what it read in its own map; it
         // touches nothing else here (a folder it cannot list is reported by the listing
         // that needs it, not by this).
-        ahead->worker = std::thread([this, folders = std::move(folders), a = ahead.get()] {
-            for (const std::string& folder : folders) {
+        ahead->worker = std::thread([this, items = std::move(filesAndFolders), a = ahead.get()] {
+            for (const std::string& folder : items) {
                 std::vector<std::string> files;
-                for (auto& root : roots_) {
-                    std::error_code ec;
-                    const fs::path dir = fs::path(root) / folder;
-                    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-                    for (; !ec && it != end; it.increment(ec)) {
-                        std::error_code entry;
-                        if (it->path().extension() == ".json" && it->is_regular_file(entry))
-                            files.push_back(folder + "/" + it->path().lexically_relative(dir).generic_string());
+                if (fs::path(folder).extension() == ".json") files.push_back(folder);
+                else
+                    for (auto& root : roots_) {
+                        std::error_code ec;
+                        const fs::path dir = fs::path(root) / folder;
+                        fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+                        for (; !ec && it != end; it.increment(ec)) {
+                            std::error_code entry;
+                            if (it->path().extension() == ".json" && it->is_regular_file(entry))
+                                files.push_back(folder + "/" + it->path().lexically_relative(dir).generic_string());
+                        }
                     }
-                }
                 std::sort(files.begin(), files.end());
                 files.erase(std::unique(files.begin(), files.end()), files.end());
                 for (const std::string& relative : files) {
@@ -126,6 +128,10 @@ void Content::ReadFilesAhead(std::vector<std::string> folders) {
         return;  // no worker to be had: each file is read when first asked for
     }
     filesAhead_ = std::move(ahead);
+}
+
+void Content::FinishReadingAhead() {
+    if (filesAhead_ && filesAhead_->worker.joinable()) filesAhead_->worker.join();
 }
 
 std::string Content::Find(const std::string& relative) const {

@@ -45,10 +45,13 @@ public:
     // instead of reading it then. A template whose file changes before it is first asked
     // for is read afresh, and one that cannot be read is reported then, as without this.
     void ReadTemplatesAhead();
-    // Starts reading every JSON file under these folders on a worker, in this order, so that
-    // ReadFile finds a file read instead of reading it then. A file asked for before the
-    // worker got to it, or changed since it was read, is read then as without this.
-    void ReadFilesAhead(std::vector<std::string> folders);
+    // Starts reading these JSON files, and every one under these folders, on a worker in
+    // this order, so that ReadFile finds a file read instead of reading it then. A file
+    // asked for before the worker got to it, or changed since it was read, is read then as
+    // without this.
+    void ReadFilesAhead(std::vector<std::string> filesAndFolders);
+    // Waits until the worker has read them all.
+    void FinishReadingAhead();
     // A file's last change and size, to tell whether it changed; empty when it cannot be seen.
     std::string Stamp(const std::string& relative) const;
 

@@ -21,16 +21,19 @@ std::future<SoundBank::Recipes> Headless::ReadSoundsAhead(std::vector<std::strin
 }
 
 Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
-                   uint32_t seed, std::future<SoundBank::Recipes> sounds)
+                   uint32_t seed, Ahead ahead)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
     // The sound system takes the recipes, and reports their problems, in its place below.
+    std::future<SoundBank::Recipes> sounds = std::move(ahead.sounds);
     if (!sounds.valid()) sounds = ReadSoundsAhead(content.Roots());
+    // The files the script wants first, then the small files a fight asks for as it builds
+    // and plays (tuning tables, ground tiles, animators, clips).
+    std::vector<std::string> files = std::move(ahead.files);
+    for (const char* folder : {"tuning", "tiles", "animators", "clips"}) files.push_back(folder);
+    content.ReadFilesAhead(std::move(files));
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
     content.ReadTemplatesAhead();
-    // The small files a fight asks for as it builds and plays (tuning tables, ground tiles,
-    // animators, clips) likewise.
-    content.ReadFilesAhead({"tuning", "tiles", "animators", "clips"});
     engine->ReadScenesAhead(content.ReadAheadScenes());
     system = std::make_unique<FixedSystem>(*engine);
     engine->Provide<SystemServices>(system.get());

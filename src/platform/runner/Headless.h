@@ -25,10 +25,15 @@ namespace platform {
 struct Headless {
     Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> prefs, uint32_t seed);
     // Several content folders read as one, the game's first.
-    // The sound recipes may be given as read ahead (ReadSoundsAhead); else they are read on
-    // a worker while the rest starts.
+    // What a run starts reading before the game is made: the sound recipes (ReadSoundsAhead;
+    // else they are read on a worker while the rest starts), and content files its script
+    // asks for first ("scenes/arena3.json"), read on a worker before the rest.
+    struct Ahead {
+        std::future<SoundBank::Recipes> sounds;
+        std::vector<std::string> files;
+    };
     Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> prefs,
-             uint32_t seed, std::future<SoundBank::Recipes> sounds = {});
+             uint32_t seed, Ahead ahead = {});
     ~Headless();
     // Starts reading the sounds file of these folders on a worker; reading files is all it does.
     static std::future<SoundBank::Recipes> ReadSoundsAhead(std::vector<std::string> contentRoots);

@@ -207,6 +207,20 @@ int Runner::Run(std::istream& script) {
     return failed_ ? 1 : 0;
 }
 
+std::vector<std::string> SceneFilesLoadedFirst(const std::string& text, size_t most) {
+    std::vector<std::string> files;
+    int number = 0;
+    for (size_t at = 0, end; files.size() < most && (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        auto line = ParseScriptLine(text.substr(at, end - at), ++number);
+        if (!line || line->words.size() < 2 || line->words[0] != "load") continue;
+        const std::string& name = line->words[1];
+        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) continue;
+        std::string file = "scenes/" + name + ".json";
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+    }
+    return files;
+}
+
 void Runner::CollectEvents() {
     for (auto& e : engine_.TakeEvents()) events_.push_back(std::move(e));
 }

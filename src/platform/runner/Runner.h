@@ -96,4 +96,9 @@ private:
 // Parses one script line; nullopt for blank lines and comments.
 std::optional<ScriptLine> ParseScriptLine(const std::string& raw, int number);
 
+// The content files of the first scenes a script's text loads (at most `most`), to read
+// them ahead: "load arena3" is "scenes/arena3.json". Only whole lines count, and names that
+// could not be a scene's are left out.
+std::vector<std::string> SceneFilesLoadedFirst(const std::string& text, size_t most);
+
 }  // namespace platform
