@@ -48,7 +48,7 @@ public:
     // Starts reading these JSON files, and every one under these folders, on a worker in
     // this order, so that ReadFile finds a file read instead of reading it then. A file
     // asked for before the worker got to it, or changed since it was read, is read then as
-    // without this.
+    // without this. Called before the other readers ahead start, as they read through it.
     void ReadFilesAhead(std::vector<std::string> filesAndFolders);
     // Waits until the worker has read them all.
     void FinishReadingAhead();
@@ -103,10 +103,10 @@ private:
     std::vector<std::string> roots_;
     std::optional<Json> settings_;
     std::map<std::string, Json> templates_;
+    struct FilesAhead;  // other files being read on a worker; goes after the template reader, which reads through it
+    std::unique_ptr<FilesAhead> filesAhead_;
     struct Ahead;  // templates being read on a worker
     std::unique_ptr<Ahead> ahead_;
-    struct FilesAhead;  // other files being read on a worker
-    std::unique_ptr<FilesAhead> filesAhead_;
     std::optional<Json> ReadFileNow(const std::string& relative, std::string& error) const;
     std::map<std::string, Json> tuning_;
     bool spritesListed_ = false, soundsListed_ = false;
