@@ -3,6 +3,7 @@
 #include <SDL2/SDL_audio.h>
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <map>
 #include <thread>
@@ -203,6 +204,12 @@ TEST(SdlAudioMixTest, ChannelsAreMixedInOrderAtTheirVolumesLoopsWrapAndEndedSoun
     mixer->Start(99, "blip", &blip, 0, 1.0f, false);
     EXPECT_FALSE(mixer->Playing(99));
     EXPECT_TRUE(mixer->Playing(41));
+    // A loop started part of the way in begins at that sample; past its end, at its start.
+    auto joined = SdlAudioBackend::Detached(SoundBuffer::kSampleRate, AUDIO_S16SYS, 1);
+    joined->StartAt(1, "loop", &loop, 0, 1.0f, true, 2.0 / SoundBuffer::kSampleRate);
+    joined->StartAt(2, "blip", &blip, 0, 1.0f, false, 60.0);
+    joined->Mix(reinterpret_cast<uint8_t*>(out.data()), 8);
+    EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 4), (std::vector<int16_t>{3100, 1200, -1700, 3400}));
 }
 
 // A device that wants samples, opened late, records what it is asked to play.
@@ -213,13 +220,56 @@ public:
     void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double, float, bool) override {
         started[voice] = {sound, samples ? samples->samples.size() : 0};
     }
+    void StartAt(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds, float volume,
+                 bool loop, double from) override {
+        Start(voice, sound, samples, seconds, volume, loop);
+        startedFrom[voice] = from;
+    }
     void Stop(uint64_t voice) override { started.erase(voice); }
     void SetVolume(uint64_t, float) override {}
     bool Playing(uint64_t voice) const override { return started.count(voice) > 0; }
     void Forget(const std::string& sound) override { forgotten.push_back(sound); }
     std::map<uint64_t, std::pair<std::string, size_t>> started;
+    std::map<uint64_t, double> startedFrom;
     std::vector<std::string> forgotten;
 };
+
+TEST_F(AudioSourceTest, ALoopNobodyHearsIsMadeOnlyWhenTurnedUpAndJoinsInWhereItWouldBe) {
+    AudioSource& music = Source("music");
+    music.volume = 0;
+    game->audio->Refresh(music);
+    std::promise<std::unique_ptr<AudioBackend>> opened;
+    game->audio->OpenLater(opened.get_future());
+    auto device = std::make_unique<SampleBackend>();
+    SampleBackend& seen = *device;
+    opened.set_value(std::move(device));
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(music.IsPlaying()) << "it plays on, unheard";
+    EXPECT_EQ(seen.started.count(music.Id()), 0u);
+    EXPECT_FALSE(game->audio->Bank().Holds("tune")) << "no samples are made for a tune nobody hears";
+    music.volume = 0.5f;
+    game->audio->Refresh(music);
+    int frames = 30;
+    for (int i = 0; i < 500 && !seen.started.count(music.Id()); ++i, ++frames) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(seen.started.count(music.Id()), 1u);
+    EXPECT_TRUE(game->audio->Bank().Holds("tune"));
+    const double loop = game->audio->Bank().Recipe("tune")->Seconds();
+    ASSERT_EQ(seen.startedFrom.count(music.Id()), 1u);
+    EXPECT_NEAR(seen.startedFrom[music.Id()], std::fmod(frames * Engine::kFixedStep, loop), 0.05);
+    // A sound that is heard from its start starts at its beginning, as ever.
+    Source("pjump").Play();
+    for (int i = 0; i < 500 && !seen.started.count(Source("pjump").Id()); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(seen.startedFrom.count(Source("pjump").Id()), 0u);
+}
 
 TEST_F(AudioSourceTest, ADeviceOpenedLateTakesTheMusicAndSoundsWaitForTheirSamples) {
     // Until the device is there the game is silent; the looping music then starts on it,

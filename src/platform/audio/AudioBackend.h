@@ -16,6 +16,13 @@ public:
     virtual bool WantsSamples() const = 0;
     virtual void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds,
                        float volume, bool loop) = 0;
+    // The same, `from` seconds into the sound (a loop that went on unheard joins in where
+    // it would be). A backend that cannot seek starts it from the beginning.
+    virtual void StartAt(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds, float volume,
+                         bool loop, double from) {
+        (void)from;
+        Start(voice, sound, samples, seconds, volume, loop);
+    }
     virtual void Stop(uint64_t voice) = 0;
     virtual void SetVolume(uint64_t voice, float volume) = 0;
     virtual bool Playing(uint64_t voice) const = 0;

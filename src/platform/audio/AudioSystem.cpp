@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -55,13 +56,24 @@ void AudioSystem::TakeOpenedBackend() {
 void AudioSystem::StartWaiting() {
     for (auto& [id, v] : voices_) {
         if (!v.waiting) continue;
+        AudioSource* source = v.source.Get();
+        // A loop nobody hears (a tune kept at volume 0 until the play turns it up, or
+        // all music switched off) is not made until it is heard; it then joins in where
+        // it would be had it played all along.
+        if (v.loop && source && Heard(*source) <= 0) {
+            v.unheard = true;
+            continue;
+        }
         const Pcm16* samples = bank_.Ready(v.sound);
         if (!samples) continue;
         v.waiting = false;
-        AudioSource* source = v.source.Get();
         if (!source) continue;
         v.applied = Heard(*source);
-        backend_->Start(id, v.sound, samples, v.seconds, v.applied, v.loop);
+        if (v.unheard && v.seconds > 0)
+            backend_->StartAt(id, v.sound, samples, v.seconds, v.applied, v.loop, std::fmod(clock_ - v.since, v.seconds));
+        else
+            backend_->Start(id, v.sound, samples, v.seconds, v.applied, v.loop);
+        v.unheard = false;
     }
 }
 
@@ -80,9 +92,10 @@ void AudioSystem::Play(AudioSource& source) {
     if (!recipe) throw Fault("no sound named \"" + source.sound + "\" in content/sounds.json");
     const bool loop = source.loop || recipe->loop;
     const double seconds = recipe->Seconds();
-    const Pcm16* samples = backend_->WantsSamples() ? bank_.Ready(source.sound) : nullptr;
-    const bool waiting = backend_->WantsSamples() && !samples;
     float heard = Heard(source);
+    const bool unheard = loop && heard <= 0 && backend_->WantsSamples();  // made when heard (see StartWaiting)
+    const Pcm16* samples = backend_->WantsSamples() && !unheard ? bank_.Ready(source.sound) : nullptr;
+    const bool waiting = backend_->WantsSamples() && !samples;
     if (waiting) backend_->Stop(source.Id());
     else backend_->Start(source.Id(), source.sound, samples, seconds, heard, loop);
     if (again) {
@@ -92,8 +105,11 @@ void AudioSystem::Play(AudioSource& source) {
         v.loop = loop;
         v.waiting = waiting;
         v.seconds = seconds;
+        v.since = clock_;
+        v.unheard = unheard;
     } else {
-        voices_[source.Id()] = {Ref<AudioSource>(&source), heard, loop, waiting, source.sound, seconds, recipe};
+        voices_[source.Id()] = {Ref<AudioSource>(&source), heard, loop, waiting, source.sound, seconds, recipe,
+                                clock_, unheard};
     }
     if (engine_.Logging()) engine_.Log("sound " + source.GetObject().Name());
 }
@@ -142,6 +158,7 @@ void AudioSystem::LetGoUnusedLoops() {
 }
 
 void AudioSystem::BeginFrame(double realDeltaTime) {
+    clock_ += realDeltaTime;
     TakeOpenedBackend();
     if (backend_->WantsSamples()) LetGoUnusedLoops();
     StartWaiting();

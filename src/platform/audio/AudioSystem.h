@@ -62,6 +62,8 @@ private:
         std::string sound;
         double seconds = 0;
         const SoundRecipe* recipe = nullptr;  // the bank's, which stays where it is
+        double since = 0;      // the system's clock when it was played
+        bool unheard = false;  // a loop held back while nobody could hear it
     };
     float Heard(const AudioSource& source) const;
     void StartWaiting();
@@ -77,6 +79,7 @@ private:
     std::string scene_;  // the scene whose loops are kept
     bool muted_ = false;
     float masterVolume_ = 1;
+    double clock_ = 0;  // real seconds of frames so far
 };
 
 }  // namespace platform

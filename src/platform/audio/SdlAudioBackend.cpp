@@ -126,8 +126,13 @@ int SdlAudioBackend::ChannelOf(uint64_t voice) const {
     return ch >= 0 && ch < static_cast<int>(mixing_.size()) && mixing_[static_cast<size_t>(ch)].owner == voice ? ch : -1;
 }
 
-void SdlAudioBackend::Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double, float volume,
-                            bool loop) {
+void SdlAudioBackend::Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds,
+                            float volume, bool loop) {
+    StartAt(voice, sound, samples, seconds, volume, loop, 0);
+}
+
+void SdlAudioBackend::StartAt(uint64_t voice, const std::string& sound, const Pcm16* samples, double, float volume,
+                              bool loop, double from) {
     Stop(voice);
     if (!samples) return;
     const Chunk* chunk = ChunkFor(sound, *samples);
@@ -136,7 +141,13 @@ void SdlAudioBackend::Start(uint64_t voice, const std::string& sound, const Pcm1
     // The first free channel; with every channel busy this sound is not heard.
     auto free = std::find_if(mixing_.begin(), mixing_.end(), [](const Channel& c) { return !c.Playing(); });
     if (free != mixing_.end()) {
-        *free = Channel{chunk, 0, loop, Volume(volume), voice};
+        // Whole sample frames in, within the sound.
+        const uint32_t frame = static_cast<uint32_t>(SDL_AUDIO_BITSIZE(format_) / 8 * std::max(1, channels_));
+        const double frames = std::max(0.0, from) * rate_;
+        const uint32_t at = frames < static_cast<double>(chunk->length / frame)
+                                ? static_cast<uint32_t>(frames) * frame
+                                : 0;
+        *free = Channel{chunk, at, loop, Volume(volume), voice};
         channelOf_[voice] = static_cast<int>(free - mixing_.begin());
     }
     Unlock();

@@ -27,6 +27,8 @@ public:
     bool WantsSamples() const override { return true; }
     void Start(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds, float volume,
                bool loop) override;
+    void StartAt(uint64_t voice, const std::string& sound, const Pcm16* samples, double seconds, float volume, bool loop,
+                 double from) override;
     void Stop(uint64_t voice) override;
     void SetVolume(uint64_t voice, float volume) override;
     bool Playing(uint64_t voice) const override;
