@@ -223,8 +223,9 @@ BENCHMARK(BM_ArenaStepPair)->UseManualTime()->Iterations(3000)->DenseRange(1, 8)
 // every column where the generator put it (so the fight plays on the same strip), then
 // buried rows beneath, one row across all columns at a time, until there are that many.
 // Static cells deep in the sand touch nothing, so Box2D's own step barely notices them;
-// ours should not either. Our fixed step is timed over every step (steps that create or
-// destroy bodies included); the bare copy beside it only where it is in steady state.
+// ours should not either. Both sides are judged over the same steps, where the bare copy is
+// in steady state (a step that creates or destroys a body pays Box2D's insert into the
+// bigger tree on our side alone); all_us is our step over every step, for reading.
 struct DunesFight : Fight {
     explicit DunesFight(int cells) : Fight(3, false), cells(cells) { Start(); }
     void Start() {
@@ -254,7 +255,8 @@ struct DunesFight : Fight {
 void BM_DunesStepAsGroundGrows(benchmark::State& state) {
     DunesFight fight(static_cast<int>(state.range(0)));
     PairedSteps s = RunPaired(state, fight);
-    state.counters["ours_us"] = s.all / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["ours_us"] = s.steady ? s.ours / static_cast<double>(s.steady) * 1e6 : 0;
+    state.counters["all_us"] = s.all / static_cast<double>(state.iterations()) * 1e6;
     state.counters["bare_us"] = s.steady ? s.theirs / static_cast<double>(s.steady) * 1e6 : 0;
     state.counters["fixtures"] = s.fixtures;
 }
