@@ -5,17 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/engine/Fault.h"
 #include "platform/engine/Memory.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/SpriteCatalog.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/WorkAhead.h"
 
 namespace platform {
 
@@ -78,56 +75,14 @@ void Painter::SetTarget(SDL_Renderer* renderer) {
 }
 
 // Texts made on worker threads, each with faces of its own, in the order a frame wanted
-// them. The painter takes one when a frame wants it: made, being made (waited for), or
-// not begun (made there and then).
-struct Painter::TextsAhead {
-    enum class State { Waiting, Making, Made, Taken };
-    struct Job {
-        TextKey key;
-        State state = State::Waiting;
-        TextPixels pixels;
-    };
-    std::mutex mutex;
-    std::condition_variable made;
-    std::vector<Job> jobs;
-    std::map<TextKey, size_t> index;
-    size_t next = 0;  // no job before this one is waiting
-    size_t left = 0;  // jobs not taken yet
-    bool stop = false;
-    std::string regular, bold;
-    std::vector<std::thread> workers;
-
-    void Work() {
-        FontCache fonts(regular, bold);
-        std::unique_lock lock(mutex);
-        for (;;) {
-            while (next < jobs.size() && jobs[next].state != State::Waiting) ++next;
-            if (stop || next == jobs.size()) return;
-            Job& job = jobs[next];
-            job.state = State::Making;
-            lock.unlock();
-            TextPixels pixels = MakeText(job.key, fonts);
-            lock.lock();
-            job.pixels = std::move(pixels);
-            job.state = State::Made;
-            made.notify_all();
-        }
-    }
-    ~TextsAhead() {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        for (auto& t : workers) t.join();
-    }
+// them.
+struct Painter::TextsAhead : WorkAhead<TextKey, TextPixels> {
+    using WorkAhead::WorkAhead;
 };
 
 size_t Painter::TextsMadeAhead() const {
     size_t left = 0;
-    for (auto& a : textsAhead_) {
-        std::lock_guard lock(a->mutex);
-        left += a->left;
-    }
+    for (auto& a : textsAhead_) left += a->Left();
     return left;
 }
 
@@ -149,73 +104,30 @@ SDL_Texture* Painter::Upload(const PackedBitmap& picture) const {
     return t;
 }
 
-// The pictures of a prepared set not yet made into textures. Workers take the waiting
-// ones in order; the painter takes a picture a frame wants at once, drawing it itself
-// when no worker has begun it.
-struct Painter::Drawing {
-    enum class State { Waiting, Drawing, Drawn, Taken };
-    struct Job {
-        const std::string* name;
-        State state = State::Waiting;
-        PackedBitmap picture;
-    };
-    std::mutex mutex;
-    std::condition_variable drawn;
-    std::vector<Job> jobs;
-    std::unordered_map<std::string, size_t> index;
-    size_t next = 0;  // no job before this one is waiting
-    size_t left = 0;  // jobs not taken yet
-    bool stop = false;
-    float scale = 1;
-    const SpriteCatalog* sprites = nullptr;
-    std::vector<std::thread> workers;
-
-    // The job's picture (its recipe is read here too, on the drawing thread).
-    Bitmap Draw(const Job& job) const {
-        const SpriteRecipe* recipe = sprites->Find(*job.name);
+// The pictures of a prepared set not yet made into textures, drawn and packed on workers
+// (each reads its recipe there too).
+struct Painter::Drawing : WorkAhead<std::string, PackedBitmap, std::unordered_map<std::string, size_t>> {
+    Drawing(std::vector<std::string> names, const SpriteCatalog& sprites, float scale)
+        : WorkAhead(std::move(names)), sprites(sprites), scale(scale) {}
+    Bitmap Draw(const std::string& name) const {
+        const SpriteRecipe* recipe = sprites.Find(name);
         return recipe ? recipe->Draw(scale) : Bitmap{};
     }
-
-    void Work() {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            while (next < jobs.size() && jobs[next].state != State::Waiting) ++next;
-            if (stop || next == jobs.size()) return;
-            Job& job = jobs[next];
-            job.state = State::Drawing;
-            lock.unlock();
-            PackedBitmap picture = PackedBitmap::Pack(Draw(job));
-            lock.lock();
-            job.picture = std::move(picture);
-            job.state = State::Drawn;
-            drawn.notify_all();
-        }
-    }
-    ~Drawing() {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        for (auto& t : workers) t.join();
-    }
+    const SpriteCatalog& sprites;
+    const float scale;
 };
 
 void Painter::Prepare(const std::vector<std::string>& sprites, const std::string& what) {
     // What the last set's workers finished is kept if wanted; the rest is dropped.
     if (drawing_) {
-        {
-            std::lock_guard lock(drawing_->mutex);
-            drawing_->stop = true;
-        }
-        for (auto& t : drawing_->workers) t.join();
-        drawing_->workers.clear();
+        drawing_->Stop();
         UploadDrawn();
         drawing_.reset();
     }
     preparedFor_ = what;
     std::unordered_map<std::string, SDL_Texture*> kept;
     std::unordered_map<std::string, PackedBitmap> keptPacked;
-    std::vector<const std::string*> missing;
+    std::vector<std::string> missing;
     for (const std::string& name : sprites) {
         if (kept.count(name)) continue;
         auto it = textures_.find(name);
@@ -227,7 +139,8 @@ void Painter::Prepare(const std::vector<std::string>& sprites, const std::string
             kept.emplace(name, nullptr);
             keptPacked.emplace(name, std::move(packed->second));
         } else if (sprites_.Has(name)) {
-            missing.push_back(&kept.emplace(name, nullptr).first->first);
+            kept.emplace(name, nullptr);
+            missing.push_back(name);
         }
     }
     packed_ = std::move(keptPacked);
@@ -244,57 +157,25 @@ void Painter::Prepare(const std::vector<std::string>& sprites, const std::string
         ReturnFreedMemory();  // what the last scene used
         return;
     }
-    auto drawing = std::make_unique<Drawing>();
-    drawing->scale = rasterScale_;
-    drawing->sprites = &sprites_;
-    drawing->left = missing.size();
-    for (const std::string* name : missing) {
-        auto at = drawing->index.emplace(*name, drawing->jobs.size()).first;
-        drawing->jobs.push_back({&at->first, Drawing::State::Waiting, {}});
-    }
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(missing.size() / 4 + 1));
-    try {
-        for (unsigned t = 0; t < threads; ++t) drawing->workers.emplace_back([d = drawing.get()] { d->Work(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: whatever was not started is drawn when a frame wants it.
-    }
-    drawing_ = std::move(drawing);
+    drawing_ = std::make_unique<Drawing>(std::move(missing), sprites_, rasterScale_);
+    // Without a thread to be had, whatever was not started is drawn when a frame wants it.
+    drawing_->Start([d = drawing_.get()](auto&) { d->Work([d](const std::string& name) { return PackedBitmap::Pack(d->Draw(name)); }); });
 }
 
+
 SDL_Texture* Painter::TakeDrawn(const std::string& sprite) const {
-    Drawing& d = *drawing_;
-    auto found = d.index.find(sprite);
-    if (found == d.index.end()) return nullptr;
-    Drawing::Job& job = d.jobs[found->second];
     PackedBitmap picture;
-    std::unique_lock lock(d.mutex);
-    if (job.state == Drawing::State::Taken) return nullptr;
-    const bool mine = job.state == Drawing::State::Waiting;
-    if (!mine) d.drawn.wait(lock, [&] { return job.state == Drawing::State::Drawn; });
-    picture = std::move(job.picture);
-    job.state = Drawing::State::Taken;
-    --d.left;
-    lock.unlock();
-    SDL_Texture* t = mine ? Upload(d.Draw(job)) : Upload(picture);
+    const auto took = drawing_->Take(sprite, picture);
+    if (took == Drawing::Took::Absent) return nullptr;
+    SDL_Texture* t = took == Drawing::Took::Mine ? Upload(drawing_->Draw(sprite)) : Upload(picture);
     if (t) textures_.emplace(sprite, t);
     return t;
 }
 
 void Painter::UploadDrawn() {
     if (!drawing_) return;
-    Drawing& d = *drawing_;
-    {
-        std::lock_guard lock(d.mutex);
-        for (auto& [name, i] : d.index) {
-            Drawing::Job& job = d.jobs[i];
-            if (job.state != Drawing::State::Drawn) continue;
-            packed_.insert_or_assign(name, std::move(job.picture));
-            job.state = Drawing::State::Taken;
-            --d.left;
-        }
-    }
-    if (d.left == 0) {
+    drawing_->TakeMade([&](const std::string& name, PackedBitmap&& picture) { packed_.insert_or_assign(name, std::move(picture)); });
+    if (drawing_->Left() == 0) {
         drawing_.reset();
         ReturnFreedMemory();
     }
@@ -303,14 +184,8 @@ void Painter::UploadDrawn() {
 void Painter::FinishPreparing() {
     if (!drawing_) return;
     Drawing& d = *drawing_;
-    d.Work();  // this thread draws what no worker has begun
-    {
-        std::unique_lock lock(d.mutex);
-        d.drawn.wait(lock, [&] {
-            return std::none_of(d.jobs.begin(), d.jobs.end(),
-                                [](const Drawing::Job& j) { return j.state == Drawing::State::Drawing; });
-        });
-    }
+    d.Work([&d](const std::string& name) { return PackedBitmap::Pack(d.Draw(name)); });  // what no worker has begun
+    d.WaitForMaking();
     UploadDrawn();
 }
 
@@ -424,22 +299,12 @@ void Painter::End() {
         // Nothing is shown; the texts it wanted are made.
         ClearFrame();
         if (noted_.empty()) return;
-        auto ahead = std::make_unique<TextsAhead>();
-        ahead->regular = fonts_.Path(false);
-        ahead->bold = fonts_.Path(true);
-        for (TextKey& key : noted_) {
-            ahead->index.emplace(key, ahead->jobs.size());
-            ahead->jobs.push_back({std::move(key), TextsAhead::State::Waiting, {}});
-        }
+        auto ahead = std::make_unique<TextsAhead>(std::move(noted_));
         noted_.clear();
-        ahead->left = ahead->jobs.size();
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
-        threads = std::min<unsigned>(threads, static_cast<unsigned>(ahead->jobs.size() / 4 + 1));
-        try {
-            for (unsigned t = 0; t < threads; ++t) ahead->workers.emplace_back([a = ahead.get()] { a->Work(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: each text is made when a frame wants it.
-        }
+        ahead->Start([regular = fonts_.Path(false), bold = fonts_.Path(true)](TextsAhead::WorkAhead& a) {
+            FontCache fonts(regular, bold);
+            a.Work([&fonts](const TextKey& key) { return MakeText(key, fonts); });
+        });
         textsAhead_.push_back(std::move(ahead));
         return;
     }
@@ -643,28 +508,14 @@ Painter::TextEntry& Painter::Text(const TextKey& key) {
         static TextEntry none;
         auto same = [&](const TextKey& k) { return !(k < key) && !(key < k); };
         bool known = std::find_if(noted_.begin(), noted_.end(), same) != noted_.end();
-        for (auto& a : textsAhead_) known = known || a->index.count(key);
+        for (auto& a : textsAhead_) known = known || a->Has(key);
         if (!known) noted_.push_back(key);
         return none;
     }
     TextPixels pixels;
     bool made = false;
-    for (auto& ahead : textsAhead_) {
-        TextsAhead& a = *ahead;
-        auto found = a.index.find(key);
-        if (found != a.index.end()) {
-            auto& job = a.jobs[found->second];
-            std::unique_lock lock(a.mutex);
-            if (job.state != TextsAhead::State::Taken) {
-                const bool mine = job.state == TextsAhead::State::Waiting;
-                if (!mine) a.made.wait(lock, [&] { return job.state == TextsAhead::State::Made; });
-                pixels = std::move(job.pixels);
-                job.state = TextsAhead::State::Taken;
-                --a.left;
-                made = !mine;
-            }
-        }
-    }
+    for (auto& ahead : textsAhead_)
+        if (ahead->Take(key, pixels) == TextsAhead::Took::Made) made = true;
     if (!made) pixels = MakeText(key, fonts_);
     TextEntry e;
     e.lastUsed = frame_;
