@@ -20,7 +20,7 @@ protected:
             "bools": {"Grounded": true, "Blocking": false}, "triggers": ["Jump", "Hit"],
             "defaultState": "Idle",
             "states": {"Idle": {"clip": "idle"}, "Jump": {"clip": "jump"}, "Flip": {"clip": null},
-                       "Block": {"clip": "idle"}, "Hurt": {"clip": "hurt"}},
+                       "Block": {"clip": "idle"}, "Hurt": {"clip": "hurt"}, "Gone": {"clip": "ghost"}},
             "transitions": [
                 {"from": "Idle", "to": "Jump", "conditions": [{"trigger": "Jump"}]},
                 {"from": "Jump", "to": "Flip", "conditions": [{"trigger": "Jump"}]},
@@ -69,6 +69,29 @@ TEST_F(AnimAnimatorTest, StartsInTheDefaultStateAndPlaysItsClipOnTheClipPlayer) 
     EXPECT_EQ(A().State(), "Idle");
     EXPECT_EQ(Clips().CurrentClip(), "idle") << "a state's clip plays even when the player does not list it";
     EXPECT_TRUE(A().GetBool("Grounded")) << "bools start at their declared value";
+}
+
+// Each state finds its clip once; a clip that cannot be found is looked for, and told,
+// at every entry.
+TEST_F(AnimAnimatorTest, StatesPlayTheirClipsAtEveryEntryAndAMissingOneFaultsEachTime) {
+    E().TakeEvents();
+    for (int round = 0; round < 2; ++round) {
+        E().Guard("test", [&] { A().Play("Gone"); });
+        A().Play("Idle");
+        A().Play("Block");
+    }
+    std::vector<std::string> seen;
+    for (auto& e : E().TakeEvents())
+        if (e.rfind("state ", 0) == 0 || e.rfind("clip ", 0) == 0) seen.push_back(e);
+        else if (e.rfind("fault ", 0) == 0) seen.push_back(e.substr(0, e.find(" (")));
+    const std::vector<std::string> round = {"state Player Gone",
+                                            "fault test: Animator on Player: state Gone: no clip named \"ghost\"",
+                                            "state Player Idle", "clip Player idle", "state Player Block",
+                                            "clip Player idle"};
+    std::vector<std::string> expected = round;
+    expected.insert(expected.end(), round.begin(), round.end());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(E().FaultCount(), 2u);
 }
 
 TEST_F(AnimAnimatorTest, ATriggerFiresOneTransitionAndIsCleared) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "platform/anim/AnimComponents.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationLibrary.h"
 #include "platform/anim/ClipPlayer.h"
+#include "platform/anim/MemberWriter.h"
 #include "platform/engine/ValueText.h"
 #include "platform/prefs/MemoryPrefs.h"
 #include "platform/runner/Headless.h"
@@ -279,6 +282,90 @@ TEST_F(AnimClipTest, HeldClipsThatAreMissingAreFaultsOfTheCall) {
     E().Guard("test", [&] { Player().PlayClip("ghost"); });
     EXPECT_EQ(E().FaultCount(), 1u);
     EXPECT_EQ(Player().CurrentClip(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Reals written straight must land bit for bit as the Json value a clip used to make of
+// them (whole values went through an integer, so -0 arrives as +0).
+TEST_F(AnimClipTest, RealsWrittenStraightLandAsTheirJsonValueWould) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> values = {
+        {0.0f}, {-0.0f}, {3.0f}, {0.1f}, {-2.5f}, {2147483648.0f}, {1e10f}, {nan},
+        {-0.0f, 7.0f}, {0.25f, -1e-30f}, {1, 0, 0, 0.5f}, {-0.0f, 0.3f, 2.0f}, {1, 1, 1, 1}};
+    Object& a = *E().FindAny("Body");
+    Object& b = E().CreateObject("Twin");
+    auto& viaJson = a.RequireComponent<AnimTarget>();
+    auto& straight = E().AddComponent<AnimTarget>(b);
+    for (const char* member : {"amount", "offset", "tint", "level"}) {
+        MemberWriter::Found found = MemberWriter::Find(straight.Type(), member);
+        for (const auto& v : values) {
+            Json j = v.size() == 1 ? MemberWriter::Number(v[0]) : Json::array();
+            if (v.size() > 1)
+                for (float x : v) j.push_back(MemberWriter::Number(x));
+            for (AnimTarget* t : {&viaJson, &straight}) {
+                t->amount = t->level = 0;
+                t->offset = {};
+                t->tint = {};
+            }
+            std::string error;
+            const bool jsonWrote = MemberWriter::Write(viaJson, found, j, error);
+            const bool straightWrote = MemberWriter::WriteReals(straight, found, v.data(), static_cast<int>(v.size()));
+            SCOPED_TRACE(std::string(member) + " " + j.dump());
+            EXPECT_EQ(straightWrote, jsonWrote) << error;
+            EXPECT_EQ(std::memcmp(&straight.amount, &viaJson.amount, sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&straight.level, &viaJson.level, sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&straight.offset, &viaJson.offset, sizeof(glm::vec2)), 0);
+            EXPECT_EQ(std::memcmp(&straight.tint, &viaJson.tint, sizeof(Color)), 0);
+        }
+    }
+    // Members that are not reals take no reals: the Json way reads and judges them.
+    for (const char* member : {"count", "label", "nothing"})
+        EXPECT_FALSE(MemberWriter::WriteReals(straight, MemberWriter::Find(straight.Type(), member), values[2].data(), 1))
+            << member;
+}
+
+TEST_F(AnimClipTest, ATrackOfTheWrongWidthForItsMemberIsToldAsBefore) {
+    content.Write("clips/narrow.json", R"({"tracks": [
+        {"path": "Body", "property": "AnimTarget.tint", "keys": [[0, [1, 0]]]}], "length": 0.2})");
+    Player().clips.Add("narrow");
+    Body().tint = {0.5f, 0.5f, 0.5f, 0.5f};
+    Player().PlayClip("narrow");
+    Frames(3);
+    EXPECT_EQ(E().FaultCount(), 1u);
+    auto events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[1].find("AnimTarget.tint: expected a colour of 3 or 4 reals, found"), std::string::npos) << events[1];
+    EXPECT_EQ(Body().tint, (Color{0.5f, 0.5f, 0.5f, 0.5f}));
+}
+
+// A held angle is not turned again each frame, but whatever turns the object meanwhile
+// is undone by the next frame of the clip, as before.
+TEST_F(AnimClipTest, AHeldRotationComesBackAfterTheObjectIsTurnedElsewhere) {
+    content.Write("clips/tilt.json", R"({"loop": true, "length": 1, "tracks": [
+        {"property": "rotation", "keys": [[0, 30]]},
+        {"path": "Body", "property": "rotation", "relative": true, "keys": [[0, 10]]}]})");
+    Player().clips.Add("tilt");
+    Object& body = *E().FindAny("Mover/Body");
+    body.SetLocalRotation(QuatFromEuler({0, 0, 5}));
+    Player().PlayClip("tilt");
+    Frames(2);
+    const glm::quat held = Mover().LocalRotation(), bodyHeld = body.LocalRotation();
+    EXPECT_NEAR(EulerFromQuat(held).z, 30, 1e-3);
+    EXPECT_NEAR(EulerFromQuat(bodyHeld).z, 15, 1e-3);
+    for (Object* o : {&Mover(), &body}) {
+        o->SetLocalRotation(QuatFromEuler({0, 0, -60}));
+        Frames(1);
+    }
+    EXPECT_EQ(Mover().LocalRotation(), held);
+    EXPECT_EQ(body.LocalRotation(), bodyHeld);
+    // The same after the scene's structure changed (the tracks are bound again).
+    E().CreateObject("Elsewhere");
+    Mover().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    Frames(1);
+    EXPECT_EQ(Mover().LocalRotation(), held);
 }
 
 }  // namespace

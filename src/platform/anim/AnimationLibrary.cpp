@@ -26,7 +26,13 @@ std::shared_ptr<const T> Read(Content& content, const std::string& folder, const
         return nullptr;
     }
     std::vector<std::string> errors;
-    auto parsed = T::Parse(*data, content.Shown(file), errors);
+    // The file's shown name goes only into problems (finding it looks at the disk), so a
+    // file that reads cleanly is read without it and a broken one again with it.
+    auto parsed = T::Parse(*data, std::string(), errors);
+    if (!parsed) {
+        errors.clear();
+        parsed = T::Parse(*data, content.Shown(file), errors);
+    }
     if (!parsed) {
         error = errors.empty() ? content.Shown(file) + ": cannot be used" : errors.front();
         for (size_t i = 1; i < errors.size(); ++i) error += "; " + errors[i];

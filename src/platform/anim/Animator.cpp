@@ -17,6 +17,7 @@ const AnimatorController& Animator::Machine() {
         machine_ = std::move(m);
         loaded_ = controller;
         values_.clear();
+        stateClips_.clear();
         for (auto& p : machine_->Parameters()) values_.push_back(!p.trigger && p.initial);
         state_ = -1;
     }
@@ -82,11 +83,23 @@ void Animator::Enter(int state) {
         if (player) player->Stop();
         return;
     }
-    std::string error;
-    auto clip = AnimationLibrary::FindClip(GetEngine(), s.clip, error);
-    if (!clip) throw Fault("Animator on " + GetObject().Name() + ": state " + s.name + ": " + error);
+    // A library keeps what it found for good, so each state looks its clip up once.
+    AnimationLibrary* library = GetEngine().Find<AnimationLibrary>();
+    if (library && (stateClips_.size() != m.States().size() || clipsFrom_ != library)) {
+        stateClips_.assign(m.States().size(), nullptr);
+        clipsFrom_ = library;
+    }
+    std::shared_ptr<const AnimationClip> clip = library ? stateClips_[static_cast<size_t>(state)] : nullptr;
+    if (!clip) {
+        std::string error;
+        clip = AnimationLibrary::FindClip(GetEngine(), s.clip, error);
+        if (!clip) throw Fault("Animator on " + GetObject().Name() + ": state " + s.name + ": " + error);
+        if (library) stateClips_[static_cast<size_t>(state)] = clip;
+    }
     stateLength_ = clip->Length();
-    if (player) player->PlayNamed(s.clip);
+    if (!player) return;
+    if (library) player->PlayFound(s.clip, std::move(clip));
+    else player->PlayNamed(s.clip);
 }
 
 bool Animator::Ready(const AnimatorController::Transition& t) const {

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/FrameClock.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Schema.h"
 
 namespace platform {
+
+class AnimationLibrary;
 
 // Runs a state machine of content/animators. Each frame at most one transition fires:
 // any-state ones first, then the current state's, in file order. A trigger stays set
@@ -55,6 +58,8 @@ private:
     std::string loaded_;       // the controller name machine_ was read for
     std::optional<std::string> failed_;  // a controller name that could not be read, told once
     std::vector<bool> values_;  // per parameter: a bool's value, or whether a trigger is set
+    std::vector<std::shared_ptr<const AnimationClip>> stateClips_;  // per state: its clip, once found
+    const AnimationLibrary* clipsFrom_ = nullptr;                  // in this library
     int state_ = -1;
     float stateTime_ = 0;
     float stateLength_ = 0;    // the state's clip length, for exit times

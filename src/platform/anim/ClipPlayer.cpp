@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/AnimationLibrary.h"
 #include "platform/anim/MemberWriter.h"
@@ -26,8 +27,13 @@ void ClipPlayer::PlayNamed(const std::string& name) {
     std::string error;
     auto clip = AnimationLibrary::FindClip(GetEngine(), name, error);
     if (!clip) throw Fault(error);
+    PlayFound(name, std::move(clip));
+}
+
+void ClipPlayer::PlayFound(const std::string& name, std::shared_ptr<const AnimationClip> clip) {
     // A shake started again while it shakes keeps the rest position it began from.
     bool again = playing_ && name == current_ && clip == clip_;
+    if (clip != clip_) boundClip_ = nextKeyClip_ = nullptr;  // another clip may come where the last one was
     clip_ = std::move(clip);
     current_ = name;
     playing_ = true;
@@ -63,7 +69,15 @@ void ClipPlayer::OnFrame() {
         // Between keys a value is held or blends; a window waiting on a still screen
         // looks again at the next key.
         float scale = unscaledTime ? 1.0f : GetEngine().TimeScale();
-        if (scale > 0) GetEngine().WakeIn((clip_->NextKeyAfter(time_) - time_) / scale);
+        if (scale > 0) {
+            // The next key stays the same until it is reached.
+            if (nextKeyClip_ != clip_.get() || !(time_ >= nextKeyFrom_ && time_ < nextKey_)) {
+                nextKey_ = clip_->NextKeyAfter(time_);
+                nextKeyFrom_ = time_;
+                nextKeyClip_ = clip_.get();
+            }
+            GetEngine().WakeIn((nextKey_ - time_) / scale);
+        }
     }
 }
 
@@ -91,17 +105,21 @@ void ClipPlayer::TakeBases() {
     }
 }
 
-void ClipPlayer::Bind() {
-    uint64_t version = GetEngine().StructureVersion();
-    if (boundClip_ == clip_.get() && boundVersion_ == version) return;
+void ClipPlayer::Bind(uint64_t version) {
     const auto& tracks = clip_->Tracks();
-    bound_.assign(tracks.size(), Bound{});
+    // Bound again for the same clip, a member's setter found for its type still holds.
+    if (boundClip_ != clip_.get() || bound_.size() != tracks.size()) {
+        turns_.assign(tracks.size(), Turn{});
+        bound_.assign(tracks.size(), Bound{});
+    }
     for (size_t i = 0; i < tracks.size(); ++i) {
+        Bound& b = bound_[i];
         Object* target = TargetOf(tracks[i]);
-        bound_[i].target = target;
+        b.target = target;
+        b.member = nullptr;
         if (target && tracks[i].target == AnimationClip::Target::Member) {
-            bound_[i].member = target->FindComponent(tracks[i].component);
-            if (bound_[i].member) bound_[i].writer = MemberWriter::Find(bound_[i].member->Type(), tracks[i].member);
+            b.member = target->FindComponent(tracks[i].component);
+            if (b.member && b.writer.type != &b.member->Type()) b.writer = MemberWriter::Find(b.member->Type(), tracks[i].member);
         }
     }
     boundClip_ = clip_.get();
@@ -112,10 +130,14 @@ void ClipPlayer::Apply() {
     // Holds the clip: a track may hide an object whose components start another clip here.
     std::shared_ptr<const AnimationClip> clip = clip_;
     const auto& tracks = clip->Tracks();
+    Engine& engine = GetEngine();
     for (size_t i = 0; i < tracks.size() && clip_ == clip; ++i) {
         const AnimationClip::Track& track = tracks[i];
-        Bind();  // again each track: the one before may have hidden or made objects
-        Object* target = bound_[i].target;
+        // Again each track: the one before may have hidden or made objects.
+        if (uint64_t version = engine.StructureVersion(); boundClip_ != clip_.get() || boundVersion_ != version)
+            Bind(version);
+        const Bound& bound = bound_[i];
+        Object* target = bound.target;
         if (!target) {
             Problem(i, "no object \"" + track.path + "\" below " + GetObject().Name());
             continue;
@@ -128,13 +150,21 @@ void ClipPlayer::Apply() {
             continue;
         }
         if (track.target == Target::Member) {
-            Component* c = bound_[i].member;
+            Component* c = bound.member;
             if (!c) {
                 Problem(i, "object " + target->Name() + " has no " + track.component);
                 continue;
             }
+            // Reals go straight to a member of reals; anything else as the Json value it reads.
+            if (track.width > 0) {
+                auto v = AnimationClip::SampleNumbers(track, time_);
+                if (MemberWriter::WriteReals(*c, bound.writer, v.data(), track.width)) continue;
+            }
             std::string error;
-            if (!MemberWriter::Write(*c, bound_[i].writer, AnimationClip::Sample(track, time_), error)) Problem(i, error);
+            bool written = track.width == 0
+                               ? MemberWriter::Write(*c, bound.writer, AnimationClip::SampleValue(track, time_), error)
+                               : MemberWriter::Write(*c, bound.writer, AnimationClip::Sample(track, time_), error);
+            if (!written) Problem(i, error);
             continue;
         }
         auto v = AnimationClip::SampleNumbers(track, time_);
@@ -147,8 +177,21 @@ void ClipPlayer::Apply() {
             case Target::Position: target->SetLocalPosition(track.relative ? now + value : value); break;
             case Target::Scale: target->SetLocalScale(value); break;
             case Target::Rotation: {
-                glm::quat turn = QuatFromEuler(track.width == 1 ? glm::vec3(0, 0, v[0]) : value);
-                target->SetLocalRotation(track.relative ? baseRotations_[i] * turn : turn);
+                glm::vec3 euler = track.width == 1 ? glm::vec3(0, 0, v[0]) : value;
+                // A held or repeated angle turns the same way as last frame.
+                Turn& t = turns_[i];
+                if (!t.turned || std::memcmp(&euler, &t.euler, sizeof euler) != 0) {
+                    t.euler = euler;
+                    t.turn = QuatFromEuler(euler);
+                    t.turned = true;
+                }
+                glm::quat q = track.relative ? baseRotations_[i] * t.turn : t.turn;
+                // Setting what was set last, onto the rotation it made, changes nothing.
+                if (t.set && std::memcmp(&q, &t.sent, sizeof q) == 0 && target->LocalRotation() == t.made) break;
+                target->SetLocalRotation(q);
+                t.sent = q;
+                t.made = target->LocalRotation();
+                t.set = true;
                 break;
             }
             default: break;

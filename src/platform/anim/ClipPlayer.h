@@ -40,6 +40,8 @@ public:
     void Stop();
     // Any clip by name, held or not: an Animator's states name their clips themselves.
     void PlayNamed(const std::string& name);
+    // The same with the clip already found under that name.
+    void PlayFound(const std::string& name, std::shared_ptr<const AnimationClip> clip);
     bool Holds(const std::string& name) const;
 
     bool IsPlaying() const { return playing_; }
@@ -66,10 +68,22 @@ private:
         Component* member = nullptr;
         MemberWriter::Found writer;  // the member's setter, found once per binding
     };
+    // Per rotation track, kept while the clip stays: its last angles and the turn made of
+    // them, and the last rotation set with what the object held after it. Both hold for
+    // any object, so they outlive a binding.
+    struct Turn {
+        bool turned = false, set = false;
+        glm::vec3 euler{0.0f};
+        glm::quat turn{1, 0, 0, 0}, sent{1, 0, 0, 0}, made{1, 0, 0, 0};
+    };
+    std::vector<Turn> turns_;
+    // The clip's next key after nextKeyFrom_: the same for every time before it.
+    const AnimationClip* nextKeyClip_ = nullptr;
+    float nextKeyFrom_ = 0, nextKey_ = 0;
     std::vector<Bound> bound_;
     const AnimationClip* boundClip_ = nullptr;
     uint64_t boundVersion_ = 0;
-    void Bind();
+    void Bind(uint64_t version);
     // Per track: where a relative track's target was when the clip started.
     std::vector<glm::vec3> basePositions_;
     std::vector<glm::quat> baseRotations_;

@@ -22,8 +22,13 @@ MemberWriter::Found MemberWriter::Find(const ComponentType& type, const std::str
     f.type = &type;
     f.member = member;
     f.where = type.name + "." + member;
-    if (const PropertyInfo* p = type.FindProperty(member); p && p->read) f.read = &p->read;
-    else if (const FieldInfo* field = type.FindField(member)) f.read = &field->read;
+    if (const PropertyInfo* p = type.FindProperty(member); p && p->read) {
+        f.read = &p->read;
+        if (p->writeReals) f.reals = &p->writeReals;
+    } else if (const FieldInfo* field = type.FindField(member)) {
+        f.read = &field->read;
+        if (field->writeReals) f.reals = &field->writeReals;
+    }
     return f;
 }
 
@@ -43,6 +48,23 @@ bool MemberWriter::Write(Component& component, const Found& found, const Json& v
     }
     if (!ok) error = found.where + ": the value does not fit";
     return ok;
+}
+
+namespace {
+// The real a member reads back from Number(v): whole values went through an integer.
+float AsNumberReads(float real) {
+    double v = real;
+    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 2147483647.0)
+        return static_cast<float>(static_cast<long long>(v));
+    return static_cast<float>(v);
+}
+}  // namespace
+
+bool MemberWriter::WriteReals(Component& component, const Found& found, const float* values, int count) {
+    if (!found.reals || found.type != &component.Type() || count < 1 || count > 4) return false;
+    float v[4];
+    for (int i = 0; i < count; ++i) v[i] = AsNumberReads(values[i]);
+    return (*found.reals)(component, v, count);
 }
 
 Json MemberWriter::Number(double v) {

@@ -29,10 +29,16 @@ public:
         const ComponentType* type = nullptr;
         std::string member;
         const std::function<bool(Component&, const Json&, const ReadArgs&)>* read = nullptr;
+        // The member's write of reals, when it is one of reals (null otherwise).
+        const std::function<bool(Component&, const float*, int)>* reals = nullptr;
         std::string where;  // "Type.member"
     };
     static Found Find(const ComponentType& type, const std::string& member);
     static bool Write(Component& component, const Found& found, const Json& value, std::string& error);
+    // Writes `count` reals (1 as a number, more as an array) as Write would write them
+    // through Number, without making the Json value. False, and nothing written, when
+    // the member takes no such reals: Write then says why.
+    static bool WriteReals(Component& component, const Found& found, const float* values, int count);
 };
 
 }  // namespace platform

@@ -24,6 +24,10 @@ struct FieldInfo {
     std::function<bool(Component&, int, const Json&, const ReadArgs&)> readEntry;
     // For reference fields (and arrays of them): the object referred to, or nullptr.
     std::function<Object*(const Component&, int)> follow;
+    // For fields of reals (a real, a pair, a vector, a colour): a write of `count` reals
+    // as read from an array of them, without a Json value between. False, and nothing
+    // written, when the count does not fit; the Json read then tells why.
+    std::function<bool(Component&, const float*, int)> writeReals;
 };
 
 // A value the component shows through accessors rather than a field
@@ -32,6 +36,7 @@ struct PropertyInfo {
     std::string name;
     std::function<std::string(const Component&)> text;
     std::function<bool(Component&, const Json&, const ReadArgs&)> read;
+    std::function<bool(Component&, const float*, int)> writeReals;  // as for fields
 };
 
 // An operation callable by name: timed calls, bound calls and the runner.

@@ -641,24 +641,30 @@ void Engine::RunStarts() {
     // As of before the starts: each start changes the structure, so what a start woke is
     // looked at in the next frame.
     startsSeen_ = structureVersion_;
-    // Starts may wake more components; those start in a later frame.
+    // Starts may wake more components; those start in a later frame. The handles move
+    // between the lists (no count to touch) and the lists keep their room between frames.
     std::vector<std::shared_ptr<ComponentHandle>> waiting;
     std::vector<std::shared_ptr<ComponentHandle>> batch;
+    waiting.swap(startsSpare_);
     batch.swap(pendingStart_);
     for (auto& h : batch) {
         Component* c = h->component;
         if (!c || c->started_) continue;
         if (!c->IsActive()) {
-            waiting.push_back(h);
+            waiting.push_back(std::move(h));
             continue;
         }
         c->started_ = true;
         StructureChanged();
         Guard(*c, "OnStart", [&] { c->OnStart(); });
     }
-    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+    for (auto& h : pendingStart_) waiting.push_back(std::move(h));
     pendingStart_.swap(waiting);
     startsWaiting_ = pendingStart_.size();
+    waiting.clear();
+    batch.clear();
+    // The larger room is kept for the next look; the other list goes.
+    startsSpare_.swap(batch.capacity() >= waiting.capacity() ? batch : waiting);
 }
 
 void Engine::RunFixedSteps() {

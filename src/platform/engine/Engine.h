@@ -266,6 +266,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::shared_ptr<ComponentHandle>> pendingStart_;
+    std::vector<std::shared_ptr<ComponentHandle>> startsSpare_;  // an empty list with room, for RunStarts
     uint64_t startsSeen_ = 0;  // the structure version and the waiting count of the last look at them
     size_t startsWaiting_ = 0;
     std::vector<ObjectRef> pendingDestroy_;

@@ -17,6 +17,43 @@ struct IsArray<Array<E>> : std::true_type {
     using Element = E;
 };
 
+// The types read from reals, and how many reals each takes: the same values as
+// FieldTraits<T>::Read makes of a number (count 1) or an array of `count` numbers.
+template <class T>
+struct FromReals : std::false_type {};
+template <>
+struct FromReals<float> : std::true_type {
+    static bool Make(const float* v, int count, float& out) {
+        if (count != 1) return false;
+        out = v[0];
+        return true;
+    }
+};
+template <>
+struct FromReals<glm::vec2> : std::true_type {
+    static bool Make(const float* v, int count, glm::vec2& out) {
+        if (count != 2) return false;
+        out = {v[0], v[1]};
+        return true;
+    }
+};
+template <>
+struct FromReals<glm::vec3> : std::true_type {
+    static bool Make(const float* v, int count, glm::vec3& out) {
+        if (count < 2 || count > 3) return false;
+        out = {v[0], v[1], count == 3 ? v[2] : 0.0f};
+        return true;
+    }
+};
+template <>
+struct FromReals<Color> : std::true_type {
+    static bool Make(const float* v, int count, Color& out) {
+        if (count < 3 || count > 4) return false;
+        out = {v[0], v[1], v[2], count == 4 ? v[3] : 1.0f};
+        return true;
+    }
+};
+
 // The one declaration of a component's editor fields and named operations:
 //   static void Describe(Schema<Enemy>& s) { s.Field("speed", &Enemy::speed); s.Operation("Jump", &Enemy::Jump); }
 template <class C>
@@ -47,6 +84,14 @@ public:
             }
         };
         f.text = [member](const Component& c) { return FieldTraits<T>::Text(static_cast<const C&>(c).*member); };
+        if constexpr (FromReals<T>::value)
+            f.writeReals = [member](Component& c, const float* v, int count) {
+                T value{};
+                if (!FromReals<T>::Make(v, count, value)) return false;
+                static_cast<C&>(c).*member = value;
+                c.OnFieldWritten();
+                return true;
+            };
         if constexpr (IsArray<T>::value) {
             using E = typename IsArray<T>::Element;
             f.length = [member](const Component& c) { return (static_cast<const C&>(c).*member).Length(); };
@@ -86,6 +131,14 @@ public:
                 (static_cast<C&>(c).*setter)(v);
                 return true;
             };
+        if constexpr (FromReals<std::decay_t<T>>::value)
+            if (setter)
+                p.writeReals = [setter](Component& c, const float* v, int count) {
+                    std::decay_t<T> value{};
+                    if (!FromReals<std::decay_t<T>>::Make(v, count, value)) return false;
+                    (static_cast<C&>(c).*setter)(value);
+                    return true;
+                };
         type_.properties.push_back(std::move(p));
         return *this;
     }

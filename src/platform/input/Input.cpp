@@ -127,6 +127,10 @@ void Input::Switches::Apply() {
 }
 
 void Input::UpdateStickButtons() {
+    // The usual frame: the stick at rest and no direction held.
+    if (stickHeld_.empty() && !(stick_.y > kStickPress) && !(-stick_.y > kStickPress) && !(-stick_.x > kStickPress) &&
+        !(stick_.x > kStickPress))
+        return;
     const std::pair<const char*, float> directions[] = {
         {"StickUp", stick_.y}, {"StickDown", -stick_.y}, {"StickLeft", -stick_.x}, {"StickRight", stick_.x}};
     for (auto& [name, amount] : directions) {

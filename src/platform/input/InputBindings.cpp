@@ -34,6 +34,7 @@ void AddMissing(std::vector<std::string>& to, const std::vector<std::string>& fr
 std::vector<std::string> InputBindings::Load(const Json& settings) {
     std::vector<std::string> problems;
     actions_.clear();
+    reads_.clear();
     axes_.clear();
     if (!settings.is_object() || !settings.contains("input")) return problems;
     const Json& in = settings["input"];
@@ -92,17 +93,31 @@ void InputBindings::UseProfile(Prefs* prefs, const std::string& keysPrefix, cons
     keysPrefix_ = keysPrefix;
     padPrefix_ = padPrefix;
     readRevision_ = UINT64_MAX;
+    reads_.clear();
     Refresh();
 }
 
 void InputBindings::Refresh() {
     if (!prefs_ || prefs_->Revision() == readRevision_) return;
     readRevision_ = prefs_->Revision();
-    for (auto& a : actions_) {
-        auto keys = Split(prefs_->GetText(keysPrefix_ + a.name));
-        auto pad = Split(prefs_->GetText(padPrefix_ + a.name));
+    // The profile changes for many reasons; an action whose texts are as last read, and
+    // whose inputs are as they were made of them, would be made the same again.
+    if (reads_.size() != actions_.size()) reads_.assign(actions_.size(), Read{});
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        Action& a = actions_[i];
+        Read& r = reads_[i];
+        if (r.keysKey.empty()) {
+            r.keysKey = keysPrefix_ + a.name;
+            r.padKey = padPrefix_ + a.name;
+        }
+        std::string keysText = prefs_->GetText(r.keysKey);
+        std::string padText = prefs_->GetText(r.padKey);
+        if (r.done && keysText == r.keysText && padText == r.padText && a.keys == r.keys && a.pad == r.pad) continue;
+        auto keys = Split(keysText);
+        auto pad = Split(padText);
         a.keys = keys.empty() ? a.defaultKeys : keys;
         a.pad = pad.empty() ? a.defaultPad : pad;
+        r = {r.keysKey, r.padKey, std::move(keysText), std::move(padText), a.keys, a.pad, true};
     }
 }
 

@@ -80,6 +80,13 @@ private:
     Prefs* prefs_ = nullptr;
     std::string keysPrefix_, padPrefix_;
     uint64_t readRevision_ = UINT64_MAX;
+    // Per action: its profile keys, the texts last read there and the inputs made of them.
+    struct Read {
+        std::string keysKey, padKey, keysText, padText;
+        std::vector<std::string> keys, pad;
+        bool done = false;
+    };
+    std::vector<Read> reads_;
 };
 
 }  // namespace platform

@@ -246,7 +246,7 @@ void UiFocus::Update(Input& input, double dt, bool wasEditing) {
         return;
     }
     // A release first: the keys of the same frame then act on what it opened.
-    if (input.ActionUp("Submit") && pressed_) {
+    if (pressed_ && input.ActionUp("Submit")) {
         ObjectRef p = pressed_;
         pressed_ = {};
         ui_.Release(*p, kPointer, true);

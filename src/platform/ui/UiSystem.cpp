@@ -132,11 +132,13 @@ bool CanvasRoot(const Object& o) {
 
 // A canvas counts while it is shown, switched on, the first canvas of its object and on
 // no other shown canvas (one inside another is only part of the outer one).
+// Whether a panel shows is asked every frame, and the structure changes in most frames
+// of a fight (dust, blood), so that is found by a walk that makes nothing; the trees
+// are built when they are asked for. Nothing they hold changes while the structure stands.
 void UiSystem::FindCanvases() const {
     if (foundStructure_ == engine_.StructureVersion() && foundJoins_ == joins_) return;
     foundStructure_ = engine_.StructureVersion();
     foundJoins_ = joins_;
-    panelShown_ = false;
     std::vector<std::pair<std::vector<size_t>, Canvas*>> shown;
     for (const Ref<Canvas>& r : known_) {
         Canvas* c = r.Get();
@@ -148,16 +150,36 @@ void UiSystem::FindCanvases() const {
         if (!inner) shown.push_back({TreePosition(engine_, o), c});
     }
     std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    trees_.resize(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        trees_[i].Build(*shown[i].second, kinds_);
-        for (const UiNode& n : trees_[i].nodes)
-            if (Live(n.panel)) panelShown_ = true;
-    }
+    shownCanvases_.clear();
+    for (auto& s : shown) shownCanvases_.push_back(s.second);
+    treesBuilt_ = false;
+    // As the trees' nodes would hold them: the first panel of each shown object.
+    std::function<bool(const Object&)> panelIn = [&](const Object& o) {
+        for (auto& owned : o.Components()) {
+            Component* comp = owned.get();
+            auto found = kinds_.find(&comp->Type());
+            if (found == kinds_.end()) found = kinds_.emplace(&comp->Type(), UiTree::KindsOf(comp)).first;
+            if (found->second.panel) {
+                if (Live(comp)) return true;
+                break;
+            }
+        }
+        for (auto& child : o.Children())
+            if (child->ActiveSelf() && !child->Destroyed() && panelIn(*child)) return true;
+        return false;
+    };
+    panelShown_ = false;
+    for (Canvas* c : shownCanvases_)
+        if (!panelShown_) panelShown_ = panelIn(c->GetObject());
 }
 
 std::vector<const UiTree*> UiSystem::Trees() const {
     FindCanvases();
+    if (!treesBuilt_) {
+        trees_.resize(shownCanvases_.size());
+        for (size_t i = 0; i < shownCanvases_.size(); ++i) trees_[i].Build(*shownCanvases_[i], kinds_);
+        treesBuilt_ = true;
+    }
     std::vector<const UiTree*> list;
     for (const UiTree& t : trees_) list.push_back(&t);
     // The order is a field and may change without the structure changing.
@@ -203,7 +225,6 @@ void UiSystem::PressBoundControls() {
     if (input_->Capturing()) return;
     for (const auto& action : input_->Bindings().Actions()) {
         if (action.control.empty()) continue;
-        const std::string id = "action:" + action.name;
         bool down = false, held = false;
         for (const auto& k : action.keys) {
             if (focused_) break;
@@ -214,6 +235,8 @@ void UiSystem::PressBoundControls() {
             down = down || input_->ButtonsDown().count(b) > 0;
             held = held || input_->ButtonHeldNow(b);
         }
+        if (!down && padHeld_.empty()) continue;  // nothing to press, nothing to let go
+        const std::string id = "action:" + action.name;
         if (down && !padHeld_.count(id)) {
             ObjectRef target = engine_.FindByName(action.control);
             // A control under an open panel cannot be pressed through it.

@@ -100,7 +100,9 @@ public:
 private:
     void FindCanvases() const;
     std::vector<Ref<Canvas>> known_;         // every woken canvas of the scene
-    mutable std::vector<UiTree> trees_;      // the shown ones, in scene order
+    mutable std::vector<Canvas*> shownCanvases_;  // the shown ones, in scene order
+    mutable std::vector<UiTree> trees_;      // theirs, once asked for
+    mutable bool treesBuilt_ = false;
     mutable UiTree::KindCache kinds_;
     mutable bool panelShown_ = false;
     uint64_t joins_ = 1;  // bumped when a canvas joins or leaves

@@ -20,8 +20,7 @@
 
 namespace platform {
 
-namespace {
-UiTree::Kinds KindsOf(Component* c) {
+UiTree::Kinds UiTree::KindsOf(Component* c) {
     UiTree::Kinds k;
     k.rect = dynamic_cast<UIRect*>(c) != nullptr;
     k.panel = dynamic_cast<Panel*>(c) != nullptr;
@@ -42,6 +41,7 @@ UiTree::Kinds KindsOf(Component* c) {
     return k;
 }
 
+namespace {
 template <class T>
 void First(T*& slot, bool is, Component* c) {
     if (!slot && is) slot = static_cast<T*>(c);

@@ -56,6 +56,7 @@ struct UiTree {
         UiNode::Drawn drawnAs = UiNode::Drawn::Image;
     };
     using KindCache = std::unordered_map<const ComponentType*, Kinds>;
+    static Kinds KindsOf(Component* c);
 
     // Builds the shown part below the canvas's object.
     void Build(Canvas& c, KindCache& kinds);
