@@ -92,6 +92,24 @@ TEST(AnimClipSampling, KeysAndBetweenThem) {
     EXPECT_EQ(AnimationClip::Sample(t[0], 1), Json(10)) << "whole numbers go out as integers, so int fields take them";
 }
 
+// Sampling from the key found last gives what a search from scratch gives, wherever
+// time goes: on, back, onto keys, between equal keys, before the first and past the last.
+TEST(AnimClipSampling, StartingFromTheLastKeyFoundChangesNoValue) {
+    AnimationClip clip = ParseClip(R"({"tracks": [
+        {"property": "Probe.v", "keys": [[0.5, 1], [1, 10], [1, 20], [2, 30], [4, 40]]},
+        {"property": "Probe.s", "interpolation": "step", "keys": [[0, [1, 2]], [1, [3, 4]], [3, [5, 6]]]}]})");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float times[] = {0, 0.2f, 0.5f, 0.75f, 1, 1, 1.5f, 0.9f, 2, 3.99f, 4, 5, 0.1f, 3, 2.5f, 1, nan, 1.2f};
+    for (const auto& track : clip.Tracks()) {
+        size_t hint = 0;
+        for (float t : times) {
+            auto fresh = AnimationClip::SampleNumbers(track, t);
+            auto hinted = AnimationClip::SampleNumbers(track, t, hint);
+            EXPECT_EQ(std::memcmp(fresh.data(), hinted.data(), sizeof fresh), 0) << track.Describe() << " at " << t;
+        }
+    }
+}
+
 TEST(AnimClipSampling, BrokenClipsNameWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"tracks": [{"property": "spin", "keys": [[0, 1]]}]})", "tracks[0].property"},

@@ -179,8 +179,17 @@ std::optional<AnimationClip> AnimationClip::Parse(const Json& data, const std::s
 }
 
 std::array<float, 4> AnimationClip::SampleNumbers(const Track& track, float time) {
+    size_t hint = 0;
+    return SampleNumbers(track, time, hint);
+}
+
+std::array<float, 4> AnimationClip::SampleNumbers(const Track& track, float time, size_t& hint) {
     if (track.numbers.empty()) return {};
-    size_t i = KeyBefore(track.times, time);
+    // Time mostly moves on within one pair of keys: the last key found is tried first.
+    const auto& times = track.times;
+    size_t i = hint;
+    if (!(i < times.size() && times[i] <= time && (i + 1 == times.size() || time < times[i + 1])))
+        hint = i = KeyBefore(times, time);
     if (track.step || i + 1 >= track.times.size() || time <= track.times[i]) return track.numbers[i];
     float t0 = track.times[i], t1 = track.times[i + 1];
     float f = t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;

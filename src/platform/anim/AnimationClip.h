@@ -40,6 +40,8 @@ public:
     // The track's value at a time: the first key before it, the last after it, linear
     // (or held, for step tracks) between. Numbers come back as width reals.
     static std::array<float, 4> SampleNumbers(const Track& track, float time);
+    // The same, starting from the key found last time (`hint`, updated).
+    static std::array<float, 4> SampleNumbers(const Track& track, float time, size_t& hint);
     static const Json& SampleValue(const Track& track, float time);
     // The value as a member write takes it: a real, an array of reals, or the key itself.
     static Json Sample(const Track& track, float time);

@@ -118,7 +118,9 @@ void Animator::OnFrame() {
     if (state_ < 0) Enter(m.DefaultState());
     float dt = clock_.Tick(GetEngine(), unscaledTime);
     stateTime_ += dt;
-    for (auto& t : m.Transitions()) {
+    // Only those from any state or from this one can fire or wait here.
+    for (size_t index : m.TransitionsFrom(state_)) {
+        const AnimatorController::Transition& t = m.Transitions()[index];
         // A transition waiting for its exit time is a change on its way.
         if (dt > 0 && t.exitTime >= 0 && (t.from < 0 || t.from == state_) && stateTime_ < t.exitTime * stateLength_) {
             float scale = unscaledTime ? 1.0f : GetEngine().TimeScale();

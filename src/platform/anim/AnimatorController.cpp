@@ -163,6 +163,12 @@ std::optional<AnimatorController> AnimatorController::Parse(const Json& data, co
     }
     c.transitions_ = std::move(fromAny);
     c.transitions_.insert(c.transitions_.end(), fromStates.begin(), fromStates.end());
+    c.from_.assign(c.states_.size(), {});
+    for (size_t t = 0; t < c.transitions_.size(); ++t) {
+        const int from = c.transitions_[t].from;
+        for (size_t s = 0; s < c.states_.size(); ++s)
+            if (from < 0 || from == static_cast<int>(s)) c.from_[s].push_back(t);
+    }
     if (errors.size() != before) return std::nullopt;
     return c;
 }

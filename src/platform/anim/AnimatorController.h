@@ -38,6 +38,11 @@ public:
     const std::vector<Parameter>& Parameters() const { return parameters_; }
     const std::vector<State>& States() const { return states_; }
     const std::vector<Transition>& Transitions() const { return transitions_; }
+    // The indices of the transitions that may leave a state, in the order above.
+    const std::vector<size_t>& TransitionsFrom(int state) const {
+        static const std::vector<size_t> none;
+        return state >= 0 && static_cast<size_t>(state) < from_.size() ? from_[static_cast<size_t>(state)] : none;
+    }
     int DefaultState() const { return defaultState_; }
     int FindParameter(const std::string& name) const;
     int FindState(const std::string& name) const;
@@ -46,6 +51,7 @@ private:
     std::vector<Parameter> parameters_;
     std::vector<State> states_;
     std::vector<Transition> transitions_;  // any-state ones first, then in file order
+    std::vector<std::vector<size_t>> from_;  // per state
     int defaultState_ = 0;
 };
 

@@ -110,6 +110,7 @@ void ClipPlayer::Bind(uint64_t version) {
     // Bound again for the same clip, a member's setter found for its type still holds.
     if (boundClip_ != clip_.get() || bound_.size() != tracks.size()) {
         turns_.assign(tracks.size(), Turn{});
+        keyAt_.assign(tracks.size(), 0);
         bound_.assign(tracks.size(), Bound{});
     }
     for (size_t i = 0; i < tracks.size(); ++i) {
@@ -157,7 +158,7 @@ void ClipPlayer::Apply() {
             }
             // Reals go straight to a member of reals; anything else as the Json value it reads.
             if (track.width > 0) {
-                auto v = AnimationClip::SampleNumbers(track, time_);
+                auto v = AnimationClip::SampleNumbers(track, time_, keyAt_[i]);
                 if (MemberWriter::WriteReals(*c, bound.writer, v.data(), track.width)) continue;
             }
             std::string error;
@@ -167,7 +168,7 @@ void ClipPlayer::Apply() {
             if (!written) Problem(i, error);
             continue;
         }
-        auto v = AnimationClip::SampleNumbers(track, time_);
+        auto v = AnimationClip::SampleNumbers(track, time_, keyAt_[i]);
         glm::vec3 now = track.target == Target::Position ? target->LocalPosition() : target->LocalScale();
         if (track.relative) now = basePositions_[i];
         glm::vec3 value = track.width == 3 ? glm::vec3(v[0], v[1], v[2])

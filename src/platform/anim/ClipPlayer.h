@@ -77,6 +77,7 @@ private:
         glm::quat turn{1, 0, 0, 0}, sent{1, 0, 0, 0}, made{1, 0, 0, 0};
     };
     std::vector<Turn> turns_;
+    std::vector<size_t> keyAt_;  // per track: the key its value was last sampled after
     // The clip's next key after nextKeyFrom_: the same for every time before it.
     const AnimationClip* nextKeyClip_ = nullptr;
     float nextKeyFrom_ = 0, nextKey_ = 0;

@@ -130,6 +130,25 @@ bool CanvasRoot(const Object& o) {
 }
 }  // namespace
 
+namespace {
+// Whether a shown object or one shown below it has a live panel, as the trees' nodes
+// would hold them: the first panel of each object.
+bool PanelIn(const Object& o, UiTree::KindCache& kinds) {
+    for (auto& owned : o.Components()) {
+        Component* comp = owned.get();
+        auto found = kinds.find(&comp->Type());
+        if (found == kinds.end()) found = kinds.emplace(&comp->Type(), UiTree::KindsOf(comp)).first;
+        if (found->second.panel) {
+            if (Live(comp)) return true;
+            break;
+        }
+    }
+    for (auto& child : o.Children())
+        if (child->ActiveSelf() && !child->Destroyed() && PanelIn(*child, kinds)) return true;
+    return false;
+}
+}  // namespace
+
 // A canvas counts while it is shown, switched on, the first canvas of its object and on
 // no other shown canvas (one inside another is only part of the outer one).
 // Whether a panel shows is asked every frame, and the structure changes in most frames
@@ -153,24 +172,9 @@ void UiSystem::FindCanvases() const {
     shownCanvases_.clear();
     for (auto& s : shown) shownCanvases_.push_back(s.second);
     treesBuilt_ = false;
-    // As the trees' nodes would hold them: the first panel of each shown object.
-    std::function<bool(const Object&)> panelIn = [&](const Object& o) {
-        for (auto& owned : o.Components()) {
-            Component* comp = owned.get();
-            auto found = kinds_.find(&comp->Type());
-            if (found == kinds_.end()) found = kinds_.emplace(&comp->Type(), UiTree::KindsOf(comp)).first;
-            if (found->second.panel) {
-                if (Live(comp)) return true;
-                break;
-            }
-        }
-        for (auto& child : o.Children())
-            if (child->ActiveSelf() && !child->Destroyed() && panelIn(*child)) return true;
-        return false;
-    };
     panelShown_ = false;
     for (Canvas* c : shownCanvases_)
-        if (!panelShown_) panelShown_ = panelIn(c->GetObject());
+        if (!panelShown_) panelShown_ = PanelIn(c->GetObject(), kinds_);
 }
 
 std::vector<const UiTree*> UiSystem::Trees() const {
