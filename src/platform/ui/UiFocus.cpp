@@ -94,7 +94,15 @@ UiFocus::Layout UiFocus::Collect() const {
         std::vector<Panel*> panels;
         std::vector<ScrollList*> lists;
         std::vector<FocusNavigator::Box> views;
+        // Outside every panel only the way to a shown panel matters: what holds none is passed by.
+        std::vector<char> panelBelow(tree->nodes.size(), 0);
+        for (size_t i = tree->nodes.size(); i-- > 0;) {
+            const UiNode& n = tree->nodes[i];
+            if (Live(n.panel)) panelBelow[i] = 1;
+            if (panelBelow[i] && n.parent >= 0) panelBelow[static_cast<size_t>(n.parent)] = 1;
+        }
         auto enter = [&](const UiNode& n, const UiPlacement& p) {
+            if (panels.empty() && !panelBelow[static_cast<size_t>(&n - tree->nodes.data())]) return false;
             Object& o = *n.object;
             if (Live(n.panel)) {
                 panels.push_back(n.panel);
