@@ -72,22 +72,23 @@ std::optional<AnimationClip> AnimationClip::Parse(const Json& data, const std::s
     float lastKey = 0;
     for (size_t i = 0; i < tracks->size(); ++i) {
         const Json& t = (*tracks)[i];
-        std::string at = "tracks[" + std::to_string(i) + "]";
+        // Where a problem is, spelled only when there is one.
+        auto At = [i] { return "tracks[" + std::to_string(i) + "]"; };
         if (!t.is_object()) {
-            error(at, "expected an object, found " + JsonKindName(t));
+            error(At(), "expected an object, found " + JsonKindName(t));
             continue;
         }
         for (auto& [key, v] : t.items())
             if (std::find(std::begin(kTrackKeys), std::end(kTrackKeys), key) == std::end(kTrackKeys))
-                error(at + "." + key, "unknown key");
+                error(At() + "." + key, "unknown key");
         Track track;
         if (t.contains("path")) {
             if (t["path"].is_string()) track.path = t["path"].get<std::string>();
-            else error(at + ".path", "expected a text, found " + JsonKindName(t["path"]));
+            else error(At() + ".path", "expected a text, found " + JsonKindName(t["path"]));
         }
         if (track.path == ".") track.path.clear();
         if (!t.contains("property") || !t["property"].is_string()) {
-            error(at + ".property", "expected a text (position, rotation, scale, active or Type.field)");
+            error(At() + ".property", "expected a text (position, rotation, scale, active or Type.field)");
             continue;
         }
         std::string property = t["property"].get<std::string>();
@@ -98,7 +99,7 @@ std::optional<AnimationClip> AnimationClip::Parse(const Json& data, const std::s
         else {
             auto dot = property.find('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == property.size()) {
-                error(at + ".property", "\"" + property + "\" is not position, rotation, scale, active or Type.field");
+                error(At() + ".property", "\"" + property + "\" is not position, rotation, scale, active or Type.field");
                 continue;
             }
             track.target = Target::Member;
@@ -108,31 +109,31 @@ std::optional<AnimationClip> AnimationClip::Parse(const Json& data, const std::s
         if (t.contains("interpolation")) {
             const Json& mode = t["interpolation"];
             if (mode == "step") track.step = true;
-            else if (mode != "linear") error(at + ".interpolation", "expected \"linear\" or \"step\"");
+            else if (mode != "linear") error(At() + ".interpolation", "expected \"linear\" or \"step\"");
         }
         if (t.contains("relative")) {
-            if (!t["relative"].is_boolean()) error(at + ".relative", "expected a bool");
+            if (!t["relative"].is_boolean()) error(At() + ".relative", "expected a bool");
             else if (t["relative"] == true && track.target != Target::Position && track.target != Target::Rotation)
-                error(at + ".relative", "only position and rotation tracks can be relative");
+                error(At() + ".relative", "only position and rotation tracks can be relative");
             else track.relative = t["relative"].get<bool>();
         }
         const Json* keys = t.contains("keys") ? &t["keys"] : nullptr;
         if (!keys || !keys->is_array() || keys->empty()) {
-            error(at + ".keys", "expected a non-empty array of [time, value] keys");
+            error(At() + ".keys", "expected a non-empty array of [time, value] keys");
             continue;
         }
         bool ok = true;
         for (size_t k = 0; k < keys->size(); ++k) {
             const Json& key = (*keys)[k];
-            std::string kat = at + ".keys[" + std::to_string(k) + "]";
+            auto KeyAt = [&At, k] { return At() + ".keys[" + std::to_string(k) + "]"; };
             if (!key.is_array() || key.size() != 2 || !key[0].is_number()) {
-                error(kat, "expected [time, value]");
+                error(KeyAt(), "expected [time, value]");
                 ok = false;
                 continue;
             }
             float time = key[0].get<float>();
             if (time < 0 || (!track.times.empty() && time < track.times.back())) {
-                error(kat, "key times must not be negative and must not go back");
+                error(KeyAt(), "key times must not be negative and must not go back");
                 ok = false;
                 continue;
             }
@@ -140,7 +141,7 @@ std::optional<AnimationClip> AnimationClip::Parse(const Json& data, const std::s
             int width = Reals(key[1], reals);
             if (k == 0) track.width = width;
             if (width != track.width) {
-                error(kat, "every key of a track needs the same kind of value");
+                error(KeyAt(), "every key of a track needs the same kind of value");
                 ok = false;
                 continue;
             }
@@ -155,7 +156,7 @@ std::optional<AnimationClip> AnimationClip::Parse(const Json& data, const std::s
             if (!fits) {
                 static const char* const expected[] = {"[x, y] or [x, y, z]", "degrees about z or [x, y, z] degrees",
                                                  "a real or [x, y] or [x, y, z]", "true or false", ""};
-                error(kat, std::string("expected ") + expected[static_cast<int>(track.target)]);
+                error(KeyAt(), std::string("expected ") + expected[static_cast<int>(track.target)]);
                 ok = false;
                 continue;
             }
