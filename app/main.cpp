@@ -131,6 +131,7 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
     platform::Runner runner(*game.engine, std::cout, std::cerr);
     runner.SetFixedSystem(game.system.get());
     runner.SetInput(&game.input);
+    runner.SetQuietPrefs(profile.empty());
     platform::InstallServiceCommands(runner, *game.services, *game.ads);
     platform::InstallUiRunnerCommands(runner, *game.ui, *game.renderer, screenshots);
     std::ifstream in;

@@ -154,6 +154,67 @@ TEST_F(AudioSourceTest, ABrokenRecipeIsReportedWhenTheSystemStarts) {
     EXPECT_FALSE(h.audio->Bank().Has("bad"));
 }
 
+// The recipes are read on a worker and waited for late, but their problems keep their
+// place: before anything a script shows, in the stream and in the event log alike.
+TEST(SoundProblemsReadAhead, AreShownBeforeAnythingAScriptShows) {
+    TestContent other;
+    other.Write("sounds.json", R"({"sounds": {"bad": {"wave": "zap", "duration": 0.1}, "good": {"wave": "sine", "duration": 0.1}}})");
+    other.Write("scenes/s.json", R"({"objects": [{"name": "A", "bogus": 1}]})");
+    const std::string sound = "content/sounds.json: sounds.bad: wave:";
+    struct Case {
+        const char* script;
+        const char* after;  // shown after the sound's fault
+    };
+    for (const Case& c : {Case{"pref set a 1\nload s\n", "fault: content/scenes/s.json"},
+                          Case{"load s\nevents\n", "scene-load s"},
+                          Case{"pref set a 1\nscene\n", "scene = "},
+                          Case{"pref set a 1\nbogus\n", "bogus"},
+                          Case{"pref set a 1\n", ""}}) {
+        ComponentRegistry r;
+        testing::internal::CaptureStderr();
+        std::string shown;
+        size_t faults = 0;
+        {
+            Headless::Ahead ahead;
+            ahead.sounds = Headless::ReadSoundsAhead({other.Root()});
+            Headless h(r, std::vector<std::string>{other.Root()}, std::make_unique<MemoryPrefs>(), 1, std::move(ahead));
+            Runner runner(*h.engine, std::cerr, std::cerr);  // one stream, so the order shows
+            runner.SetQuietPrefs(true);
+            runner.RunText(c.script);
+            faults = h.engine->FaultCount();
+        }
+        shown = testing::internal::GetCapturedStderr();
+        const size_t at = shown.find("fault: " + sound);
+        ASSERT_NE(at, std::string::npos) << c.script << shown;
+        EXPECT_EQ(shown.find("fault: " + sound, at + 1), std::string::npos) << "reported once: " << shown;
+        if (*c.after) {
+            EXPECT_NE(shown.find(c.after, at), std::string::npos) << c.script << shown;
+            EXPECT_EQ(shown.find(c.after), shown.find(c.after, at)) << "shown before the sound's fault: " << c.script << shown;
+        }
+        EXPECT_EQ(faults, std::string(c.script).find("load") != std::string::npos ? 2u : 1u) << c.script;
+        if (std::string(c.script).find("events") != std::string::npos) {
+            EXPECT_LT(shown.find("\nfault " + sound), shown.find("\nscene-load s")) << "first in the log too: " << shown;
+        }
+    }
+}
+
+// The names a scene is checked against come from a quick look at the file; they are the
+// names the full reading lists, whatever is wrong with the file.
+TEST(SoundProblemsReadAhead, QuickNamesAreTheListedNames) {
+    for (const char* text : {R"({"sounds": {"a": {"wave": "sine", "duration": 0.1}, "b": {"wave": "zap"}, "c": 3}})",
+                             R"({"sounds": {"a": {}, "a": {"wave": "sine"}, "\u00e9t\u00e9": {}}, "extra": 1})",
+                             R"({"sounds": {"a": {}}, "sounds": 4})", R"({"sounds": [1]})", R"([{"sounds": {"a": {}}}])",
+                             R"({"sounds": {"a": {}})", R"({"sounds": {"a": {"volume": 1e9}}})", R"({"noises": {"a": {}}})"}) {
+        TestContent other;
+        other.Write("sounds.json", text);
+        const Content files(other.Root());
+        EXPECT_EQ(SoundBank::ListNames(files), SoundBank::ReadRecipes(files).listed) << text;
+    }
+    TestContent none;
+    std::filesystem::remove(std::filesystem::path(none.Root()) / "sounds.json");
+    EXPECT_TRUE(SoundBank::ListNames(Content(none.Root())).empty());
+}
+
 TEST_F(AudioSourceTest, TheMixerBackendPlaysOnTheDummyDevice) {
     std::string error;
     auto backend = SdlAudioBackend::Open(error, "dummy");

@@ -131,6 +131,32 @@ TEST(SpriteCatalogReading, RecipesReadWhenAskedMatchReadingEveryFileAtOnce) {
     EXPECT_NE(all.find("content/sprites/d-huge.json: sprites.lost2.size[0]: a number beyond"), std::string::npos) << all;
 }
 
+// A catalogue still checking its files answers for a name as soon as a file that holds
+// it is checked; its answers are the whole list's, broken files' names and all.
+TEST(SpriteCatalogReading, NamesAnsweredWhileCheckingMatchTheWholeList) {
+    TestContent content;
+    content.Write("sprites/a.json", R"({"sprites": {"good": {"size": [2, 2]}, "shared": {"size": [4, 4]}, "odd": 7}})");
+    content.Write("sprites/b-late-syntax.json", R"({"sprites": {"lost1": {"size": [1, 1]}}, "x": [1,]})");
+    content.Write("sprites/c-huge.json", R"({"sprites": {"lost2": {"size": [1, 1]}}, "n": 1e9})");
+    content.Write("sprites/d-none.json", R"({"pictures": {"lost3": {}}})");
+    std::string big = R"({"sprites": {"shared": {"size": [5, 5]})";
+    for (int i = 0; i < 3000; ++i) big += ", \"many" + std::to_string(i) + R"(": {"size": [1, 1]})";
+    content.Write("sprites/e-big.json", big + "}}");
+    const std::vector<std::string> names = {"good", "shared", "odd", "many0", "many2999", "lost1", "lost2", "lost3", "ghost"};
+    Content reference(content.Root());  // reads every file itself
+    for (std::vector<std::string> first : {std::vector<std::string>{}, {"sprites/b-late-syntax.json", "sprites/c-huge.json"},
+                                           {"sprites/e-big.json"}}) {
+        Content folder(content.Root());
+        SpriteCatalog sprites(folder, SpriteCatalog::kInBackground, first);
+        folder.SetSpriteNames([&sprites] { return sprites.NameSet(); },
+                              [&sprites](const std::string& name) { return sprites.Knows(name); });
+        for (auto& name : names)
+            EXPECT_EQ(folder.HasSprite(name), reference.SpriteNames().count(name) > 0) << name << " first " << first.size();
+        EXPECT_EQ(folder.SpriteNames(), reference.SpriteNames());
+        EXPECT_FALSE(folder.HasSprite("lost1"));  // the list now answers, not the catalogue
+    }
+}
+
 // Scenes and templates read ahead at start-up are only a head start: a file edited before
 // its first use is read afresh, and one that cannot be read is reported then, as without it.
 TEST(SceneReadAhead, AnEditedOrBrokenSceneIsReadAtItsLoad) {

@@ -18,11 +18,13 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
 }
 
 AudioSystem::AudioSystem(Engine& engine, std::future<SoundBank::Recipes> recipes)
-    : engine_(engine), backend_(std::make_unique<NullAudioBackend>()), bank_(recipes.get()) {
-    for (auto& p : bank_.Problems()) engine_.ReportFault(p);
+    : engine_(engine), backend_(std::make_unique<NullAudioBackend>()), recipes_(std::move(recipes)) {
+    if (!recipes_.valid()) return;
+    engine_.ReportLater([this] { return Bank().Problems(); });
 }
 
 AudioSystem::~AudioSystem() {
+    engine_.ReportPending();  // a report still to come from the bank is not left behind
     // Sources removed after this point find no system instead of a dangling one.
     if (engine_.Find<AudioSystem>() == this) engine_.Provide<AudioSystem>(nullptr);
     if (opening_.valid()) opening_.wait();
@@ -33,7 +35,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::OpenLater(std::future<std::unique_ptr<AudioBackend>> backend) {
     opening_ = std::move(backend);
-    if (!bank_.Rendering()) bank_.RenderAllInBackground();
+    if (!Bank().Rendering()) bank_.RenderAllInBackground();
 }
 
 void AudioSystem::TakeOpenedBackend() {
@@ -64,7 +66,7 @@ void AudioSystem::StartWaiting() {
             v.unheard = true;
             continue;
         }
-        const Pcm16* samples = bank_.Ready(v.sound);
+        const Pcm16* samples = Bank().Ready(v.sound);
         if (!samples) continue;
         v.waiting = false;
         if (!source) continue;
@@ -88,13 +90,13 @@ void AudioSystem::Play(AudioSource& source) {
     // the recipe on its voice.
     auto voice = voices_.find(source.Id());
     const bool again = voice != voices_.end() && voice->second.sound == source.sound;
-    const SoundRecipe* recipe = again ? voice->second.recipe : bank_.Recipe(source.sound);
+    const SoundRecipe* recipe = again ? voice->second.recipe : Bank().Recipe(source.sound);
     if (!recipe) throw Fault("no sound named \"" + source.sound + "\" in content/sounds.json");
     const bool loop = source.loop || recipe->loop;
     const double seconds = recipe->Seconds();
     float heard = Heard(source);
     const bool unheard = loop && heard <= 0 && backend_->WantsSamples();  // made when heard (see StartWaiting)
-    const Pcm16* samples = backend_->WantsSamples() && !unheard ? bank_.Ready(source.sound) : nullptr;
+    const Pcm16* samples = backend_->WantsSamples() && !unheard ? Bank().Ready(source.sound) : nullptr;
     const bool waiting = backend_->WantsSamples() && !samples;
     if (waiting) backend_->Stop(source.Id());
     else backend_->Start(source.Id(), source.sound, samples, seconds, heard, loop);
@@ -152,7 +154,7 @@ void AudioSystem::LetGoUnusedLoops() {
     // it is played: its plan makes that quick.
     std::set<std::string> keep;
     for (auto& [id, voice] : voices_) keep.insert(voice.sound);
-    std::vector<std::string> gone = bank_.LetGoLoops(keep);
+    std::vector<std::string> gone = Bank().LetGoLoops(keep);
     for (const std::string& sound : gone) backend_->Forget(sound);
     if (!gone.empty()) ReturnFreedMemory();
 }

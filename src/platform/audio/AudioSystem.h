@@ -24,7 +24,9 @@ public:
     // on a worker thread, so start-up does not wait for the music loops; a sound played
     // before the worker got to it is made next and starts a moment later.
     explicit AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
-    // The same with the sounds file read elsewhere (a worker that began at start-up).
+    // The same with the sounds file read elsewhere (a worker that began at start-up). The
+    // recipes are waited for when a sound is first wanted, and their problems are
+    // reported in this place (Engine::ReportLater).
     AudioSystem(Engine& engine, std::future<SoundBank::Recipes> recipes);
     // Plays silent until the backend being opened elsewhere (a device that is slow to
     // open) is there; its sounds start making now. Looping sounds then start on it; a
@@ -34,7 +36,10 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    SoundBank& Bank() { return bank_; }
+    SoundBank& Bank() {
+        if (recipes_.valid()) bank_.Adopt(recipes_.get());
+        return bank_;
+    }
     AudioBackend& Backend() { return *backend_; }
 
     void Play(AudioSource& source);  // a Fault when the sound is not in the bank
@@ -74,6 +79,7 @@ private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     SoundBank bank_;
+    std::future<SoundBank::Recipes> recipes_;  // for bank_, while a worker reads them
     std::map<uint64_t, Voice> voices_;
     std::future<std::unique_ptr<AudioBackend>> opening_;
     std::string scene_;  // the scene whose loops are kept

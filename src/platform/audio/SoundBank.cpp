@@ -7,6 +7,7 @@
 
 #include "platform/audio/Synth.h"
 #include "platform/engine/Content.h"
+#include "platform/engine/JsonScan.h"
 
 namespace platform {
 
@@ -23,7 +24,29 @@ SoundBank::Recipes SoundBank::ReadRecipes(const Content& content) {
     return read;
 }
 
+std::set<std::string> SoundBank::ListNames(const Content& content) {
+    // Whatever ReadFile refuses lists nothing, as does a file without a "sounds" object;
+    // else every member of "sounds", the last of a name given twice (ScanJson holds a
+    // text to exactly what ReadFile takes).
+    std::set<std::string> names;
+    if (content.Find("sounds.json").empty()) return names;
+    std::string error;
+    auto text = content.ReadText("sounds.json", error);
+    JsonOutline outline;
+    if (text && ScanJson(*text, Content::kMostDepth, Content::kMostNumber, "sounds", &outline) && outline.topIsObject &&
+        outline.outerIsObject)
+        for (auto& [name, place] : outline.members) names.insert(names.end(), name);
+    return names;
+}
+
 SoundBank::SoundBank(Content& content) : SoundBank(ReadRecipes(content)) {}
+
+void SoundBank::Adopt(Recipes read) {
+    StopWorker();
+    recipes_ = std::move(read.recipes);
+    problems_ = std::move(read.problems);
+    listed_ = std::move(read.listed);
+}
 
 SoundBank::SoundBank(Recipes read)
     : recipes_(std::move(read.recipes)), problems_(std::move(read.problems)), listed_(std::move(read.listed)) {}

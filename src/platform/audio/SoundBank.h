@@ -36,6 +36,9 @@ public:
     };
     // content/sounds.json as the constructor reads it; touches nothing but the files.
     static Recipes ReadRecipes(const Content& content);
+    // The names ReadRecipes lists (Recipes::listed), from a check of the file that
+    // builds nothing: much quicker than reading the recipes.
+    static std::set<std::string> ListNames(const Content& content);
 
     SoundBank() = default;
     explicit SoundBank(Content& content);
@@ -43,6 +46,8 @@ public:
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
+    // Takes recipes read elsewhere, for a bank that was made empty (and has made nothing).
+    void Adopt(Recipes read);
     // Reads a sounds file's data; where names it in problems.
     void Load(const Json& data, const std::string& where);
 

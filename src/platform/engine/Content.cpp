@@ -428,6 +428,7 @@ void Content::LoadSpriteNames() {
     if (spritesLater_) {
         sprites_ = spritesLater_();
         spritesLater_ = nullptr;
+        spritesKnows_ = nullptr;
         return;
     }
     for (auto& file : ListJson("sprites")) {
@@ -448,6 +449,11 @@ void Content::LoadSpriteNames() {
 void Content::LoadSoundNames() {
     if (soundsListed_) return;
     soundsListed_ = true;
+    if (soundsLater_) {
+        sounds_ = soundsLater_();
+        soundsLater_ = nullptr;
+        return;
+    }
     if (Find("sounds.json").empty()) return;
     std::string error;
     auto j = ReadFile("sounds.json", error);
@@ -459,15 +465,32 @@ void Content::LoadSoundNames() {
 void Content::SetSpriteNames(std::set<std::string> names) {
     sprites_ = std::move(names);
     spritesListed_ = true;
+    spritesLater_ = nullptr;
+    spritesKnows_ = nullptr;
 }
 
-void Content::SetSpriteNames(std::function<std::set<std::string>()> later) {
+void Content::SetSpriteNames(std::function<std::set<std::string>()> later) { SetSpriteNames(std::move(later), nullptr); }
+
+void Content::SetSpriteNames(std::function<std::set<std::string>()> later, std::function<bool(const std::string&)> knows) {
     spritesLater_ = std::move(later);
+    spritesKnows_ = spritesLater_ ? std::move(knows) : nullptr;
     spritesListed_ = false;
     sprites_.clear();
 }
 
+bool Content::HasSprite(const std::string& name) {
+    if (!spritesListed_ && spritesKnows_) return spritesKnows_(name);
+    return SpriteNames().count(name) > 0;
+}
+
+void Content::SetSoundNames(std::function<std::set<std::string>()> later) {
+    soundsLater_ = std::move(later);
+    soundsListed_ = false;
+    sounds_.clear();
+}
+
 void Content::SetSoundNames(std::set<std::string> names) {
+    soundsLater_ = nullptr;
     sounds_ = std::move(names);
     soundsListed_ = true;
 }

@@ -88,7 +88,15 @@ public:
     void SetSpriteNames(std::set<std::string> names);
     // The same, asked for when the list is first wanted (the catalogue may still be reading).
     void SetSpriteNames(std::function<std::set<std::string>()> later);
+    // The same, with a quicker answer for one name meanwhile (a catalogue still reading
+    // knows a name as soon as it has checked a file that holds it).
+    void SetSpriteNames(std::function<std::set<std::string>()> later, std::function<bool(const std::string&)> knows);
+    // Whether a sprite recipe has the name: SpriteNames().count(name), without waiting
+    // for the whole list where the quicker answer is there.
+    bool HasSprite(const std::string& name);
     void SetSoundNames(std::set<std::string> names);
+    // The same, asked for when the list is first wanted (a worker may still be reading it).
+    void SetSoundNames(std::function<std::set<std::string>()> later);
     const std::vector<std::string>& LayerNames();
     int LayerIndex(const std::string& name);
 
@@ -111,7 +119,9 @@ private:
     std::map<std::string, Json> tuning_;
     bool spritesListed_ = false, soundsListed_ = false;
     std::function<std::set<std::string>()> spritesLater_;
+    std::function<bool(const std::string&)> spritesKnows_;  // only while spritesLater_ is there
     std::set<std::string> sprites_;
+    std::function<std::set<std::string>()> soundsLater_;
     std::set<std::string> sounds_;
     std::vector<std::string> layers_;
     mutable std::vector<std::string> problems_;  // listing a folder may add some

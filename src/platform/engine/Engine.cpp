@@ -530,7 +530,25 @@ void Engine::ReportHookFault(const Component& c, const char* hook, const std::ex
     ReportFault(Where(c, hook) + ": " + (fault ? "" : "unexpected error: ") + e.what());
 }
 
+void Engine::ReportLater(std::function<std::vector<std::string>()> find) {
+    ReportPending();
+    laterReport_ = LaterReport{std::move(find), events_.size(), logEnabled_};
+}
+
+void Engine::ReportPending() {
+    if (!laterReport_) return;
+    LaterReport later = std::move(*laterReport_);
+    laterReport_.reset();
+    size_t at = std::min(later.eventsAt, events_.size());
+    for (const std::string& what : later.find()) {
+        ++faultCount_;
+        std::fprintf(stderr, "fault: %s\n", what.c_str());
+        if (later.logged) events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(at++), "fault " + what);
+    }
+}
+
 void Engine::ReportFault(const std::string& what) {
+    ReportPending();
     ++faultCount_;
     std::fprintf(stderr, "fault: %s\n", what.c_str());
     Log("fault " + what);
@@ -541,6 +559,7 @@ void Engine::Log(const std::string& line) {
 }
 
 std::vector<std::string> Engine::TakeEvents() {
+    ReportPending();
     std::vector<std::string> out;
     out.swap(events_);
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <future>
 #include <map>
 #include <memory>
@@ -191,7 +192,16 @@ public:
     }
     void ReportFault(const std::string& what);
     void ReportHookFault(const Component& c, const char* hook, const std::exception& e);
-    size_t FaultCount() const { return faultCount_; }
+    size_t FaultCount() {
+        ReportPending();
+        return faultCount_;
+    }
+    // Faults that a worker is still finding (a content file being checked): they take
+    // this place among the faults and in the event log, but are waited for only when
+    // something is shown after them (another fault, the events taken, the count asked
+    // for) or at ReportPending. One such report at a time.
+    void ReportLater(std::function<std::vector<std::string>()> find);
+    void ReportPending();
 
     // The event log that the runner reads ("sound pjump", "scene-load menu", ...).
     void Log(const std::string& line);
@@ -291,6 +301,12 @@ private:
     std::vector<std::string> events_;
     bool logEnabled_ = true;
     size_t faultCount_ = 0;
+    struct LaterReport {
+        std::function<std::vector<std::string>()> find;
+        size_t eventsAt = 0;  // where its lines go in events_
+        bool logged = false;  // the log was on when it was made
+    };
+    std::optional<LaterReport> laterReport_;
     uint64_t nextId_ = 1;
     uint64_t treeClock_ = 0;  // tree versions are drawn from it, so no two trees ever share one
     bool stepTiming_ = false;

@@ -455,7 +455,7 @@ bool ReadCall(const Json& j, Call& out, const ReadArgs& a) {
     return true;
 }
 
-bool KnownSprite(Engine& engine, const std::string& name) { return engine.GetContent().SpriteNames().count(name) > 0; }
+bool KnownSprite(Engine& engine, const std::string& name) { return engine.GetContent().HasSprite(name); }
 bool KnownTemplate(Engine& engine, const std::string& name) { return engine.GetContent().HasTemplate(name); }
 int LayerIndex(Engine& engine, const std::string& name) { return engine.GetContent().LayerIndex(name); }
 

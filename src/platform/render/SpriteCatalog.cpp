@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -12,41 +13,77 @@
 
 namespace platform {
 
-SpriteCatalog::SpriteCatalog(const Content& content) { Scan(content, content.List("sprites")); }
-
-SpriteCatalog::SpriteCatalog(const Content& content, Background) {
-    // Listing may note problems in the content, so it is done here; the worker only reads files.
-    std::vector<std::string> listed = content.List("sprites");
-    try {
-        scanned_ = std::async(std::launch::async, [this, &content, listed] { Scan(content, listed); }).share();
-    } catch (const std::system_error&) {
-        Scan(content, listed);  // no worker to be had
-    }
-}
-
-void SpriteCatalog::Scan(const Content& content, const std::vector<std::string>& listed) {
-    // Every folder's recipes, each file once: the earlier folder's copy wins. Listed
-    // through the content, which reports an unreadable folder or a link loop instead of
-    // throwing. A file is held to the same bounds as any content file; only where each
-    // recipe lies is kept, and reading it waits until it is asked for.
-    struct Scanned {
+struct SpriteCatalog::Checking {
+    struct File {
         std::string rel;
         std::optional<std::string> text;
         JsonOutline outline;
         bool usable = false;
     };
-    std::vector<Scanned> files;
-    for (auto& name : listed) files.push_back({"sprites/" + name + ".json", {}, {}, false});
-    // The files are checked side by side; their recipes join in the listed order.
-    std::atomic<size_t> next{0};
+    Checking(const Content& content, const std::vector<std::string>& listed) : content(content), done(listed.size()) {
+        for (auto& name : listed) files.push_back({"sprites/" + name + ".json", {}, {}, false});
+    }
+    const Content& content;
+    std::vector<File> files;     // in listed order
+    std::vector<size_t> order;   // of checking (indices into files), fixed before it starts
+    std::atomic<bool> ordered{false};  // order is there
+    std::atomic<size_t> next{0};  // in order: the next file nobody has taken
+    std::vector<char> done;      // files[i] is checked, its outline complete (under checkingLock_)
+    size_t checked = 0;          // how many are (likewise)
+};
+
+SpriteCatalog::SpriteCatalog() = default;
+
+SpriteCatalog::~SpriteCatalog() { Ready(); }
+
+SpriteCatalog::SpriteCatalog(const Content& content) {
+    checking_ = std::make_unique<Checking>(content, content.List("sprites"));
+    std::vector<size_t> order(checking_->files.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    Scan(content, order);
+}
+
+SpriteCatalog::SpriteCatalog(const Content& content, Background, std::vector<std::string> first) {
+    // Listing may note problems in the content, so it is done here; the worker only reads files.
+    checking_ = std::make_unique<Checking>(content, content.List("sprites"));
+    auto check = [this, &content, first = std::move(first)] {
+        // The order only decides which files are known first; the recipes join in listed order.
+        const auto& files = checking_->files;
+        std::vector<std::pair<uintmax_t, size_t>> sized;
+        std::vector<size_t> order;
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (std::find(first.begin(), first.end(), files[i].rel) != first.end()) {
+                order.push_back(i);
+                continue;
+            }
+            std::error_code ec;
+            const uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(content.Find(files[i].rel)) / files[i].rel, ec);
+            sized.push_back({ec ? 0 : bytes, i});
+        }
+        std::stable_sort(sized.begin(), sized.end());
+        for (auto& [bytes, i] : sized) order.push_back(i);
+        Scan(content, order);
+    };
+    try {
+        scanned_ = std::async(std::launch::async, check).share();
+    } catch (const std::system_error&) {
+        check();  // no worker to be had
+    }
+}
+
+void SpriteCatalog::Scan(const Content& content, const std::vector<size_t>& order) {
+    // Every folder's recipes, each file once: the earlier folder's copy wins. Listed
+    // through the content, which reports an unreadable folder or a link loop instead of
+    // throwing. A file is held to the same bounds as any content file; only where each
+    // recipe lies is kept, and reading it waits until it is asked for.
+    Checking& c = *checking_;
+    std::vector<Checking::File>& files = c.files;
+    c.order = order;
+    c.ordered.store(true, std::memory_order_release);
+    // The files are checked side by side (a caller of Knows may take some); their recipes
+    // join in the listed order once all are.
     auto scan = [&] {
-        for (size_t i; (i = next++) < files.size();) {
-            Scanned& f = files[i];
-            std::string error;
-            f.text = content.ReadText(f.rel, error);
-            // Unreadable files and a missing "sprites" object are the content check's to report.
-            f.usable = f.text && ScanJson(*f.text, Content::kMostDepth, Content::kMostNumber, "sprites", &f.outline) &&
-                       f.outline.topIsObject && f.outline.outerIsObject;
+        while (CheckNext(c)) {
         }
     };
     const unsigned threads = std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u),
@@ -55,7 +92,11 @@ void SpriteCatalog::Scan(const Content& content, const std::vector<std::string>&
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(scan);
     scan();
     for (auto& th : pool) th.join();
-    for (Scanned& f : files) {
+    {
+        std::unique_lock hold(checkingLock_);
+        checked_.wait(hold, [&] { return c.checked == files.size(); });
+    }
+    for (Checking::File& f : files) {
         if (!f.usable) continue;
         auto shared = std::make_shared<const std::string>(std::move(*f.text));
         const std::string where = content.Shown(f.rel) + ": sprites.";
@@ -69,6 +110,49 @@ void SpriteCatalog::Scan(const Content& content, const std::vector<std::string>&
             byName_[recipe] = &e;
         }
     }
+    {
+        std::lock_guard hold(checkingLock_);
+        checking_.reset();
+    }
+    checked_.notify_all();
+}
+
+bool SpriteCatalog::CheckNext(Checking& c) const {
+    if (!c.ordered.load(std::memory_order_acquire)) return false;
+    const size_t k = c.next++;
+    if (k >= c.order.size()) return false;
+    const size_t i = c.order[k];
+    Checking::File& f = c.files[i];
+    std::string error;
+    f.text = c.content.ReadText(f.rel, error);
+    // Unreadable files and a missing "sprites" object are the content check's to report.
+    f.usable = f.text && ScanJson(*f.text, Content::kMostDepth, Content::kMostNumber, "sprites", &f.outline) &&
+               f.outline.topIsObject && f.outline.outerIsObject;
+    {
+        std::lock_guard hold(checkingLock_);
+        c.done[i] = true;
+        ++c.checked;
+    }
+    checked_.notify_all();
+    return true;
+}
+
+bool SpriteCatalog::Knows(const std::string& name) const {
+    std::unique_lock hold(checkingLock_);
+    // Each file checked may answer; once all are, the whole list does. The caller checks
+    // files itself rather than wait for workers that may not have started.
+    while (checking_) {
+        Checking& c = *checking_;
+        for (size_t i = 0; i < c.files.size(); ++i)
+            if (c.done[i] && c.files[i].usable && c.files[i].outline.members.count(name)) return true;
+        if (c.checked == c.files.size()) break;
+        hold.unlock();
+        const bool took = CheckNext(c);  // checking_ stays while a file is unchecked
+        hold.lock();
+        if (!took && checking_ && checking_->checked < checking_->files.size()) checked_.wait(hold);
+    }
+    hold.unlock();
+    return Has(name);
 }
 
 void SpriteCatalog::AddRecipes(const nlohmann::json& document, const std::string& where) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <map>
@@ -24,10 +25,12 @@ public:
     explicit SpriteCatalog(const Content& content);
     // The same, with the files checked on workers while the caller goes on; every
     // question waits until they are. The content's files are listed before it returns.
+    // Files named in `first` ("sprites/arena3.json") are checked first, then the rest
+    // smallest first, so that the names a first scene asks for are known early.
     enum Background { kInBackground };
-    SpriteCatalog(const Content& content, Background);
-    SpriteCatalog() = default;
-    ~SpriteCatalog() { Ready(); }  // a check still running finishes first
+    SpriteCatalog(const Content& content, Background, std::vector<std::string> first = {});
+    SpriteCatalog();
+    ~SpriteCatalog();  // a check still running finishes first
 
     // Adds or replaces recipes from one {"sprites": {...}} document (tests, tools).
     void AddRecipes(const nlohmann::json& document, const std::string& where);
@@ -37,6 +40,9 @@ public:
     const SpriteRecipe& Require(const std::string& name) const;  // Fault when missing
     // Whether a recipe has the name, without reading it.
     bool Has(const std::string& name) const { return Ready(), byName_.count(name) > 0; }
+    // The same answer, given as soon as a file checked so far holds the name; only a no
+    // waits for every file.
+    bool Knows(const std::string& name) const;
     std::vector<std::string> Names() const;
     std::set<std::string> NameSet() const;
     size_t Count() const { return Ready(), byName_.size(); }
@@ -55,12 +61,19 @@ private:
         mutable std::vector<std::string> problems;
     };
     const SpriteRecipe& Read(const Entry& e) const;
-    void Scan(const Content& content, const std::vector<std::string>& listed);
+    struct Checking;  // the files being checked, each usable as soon as it is
+    // Checks the files in `order` (their indices), then takes their recipes in listed order.
+    void Scan(const Content& content, const std::vector<size_t>& order);
+    // Checks the next file in order that nobody has taken; false when none is left.
+    bool CheckNext(Checking& c) const;
     void Ready() const {
         if (scanned_.valid()) scanned_.wait();
     }
 
     std::shared_future<void> scanned_;  // the files being checked in the background
+    std::unique_ptr<Checking> checking_;  // until every file is checked and its recipes taken
+    mutable std::mutex checkingLock_;     // guards its files' being checked, and letting go of it
+    mutable std::condition_variable checked_;  // a file more is checked
 
     std::deque<Entry> entries_;  // every recipe met, in reading order (a replaced one too)
     std::map<std::string, const Entry*> byName_;

@@ -1,5 +1,6 @@
 #include "platform/runner/Headless.h"
 
+#include <chrono>
 #include <future>
 #include <system_error>
 
@@ -8,27 +9,43 @@ namespace platform {
 Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> p, uint32_t seed)
     : Headless(registry, std::vector<std::string>{contentRoot}, std::move(p), seed) {}
 
-std::future<SoundBank::Recipes> Headless::ReadSoundsAhead(std::vector<std::string> contentRoots) {
-    auto read = [roots = std::move(contentRoots)] {
+Headless::Sounds Headless::ReadSoundsAhead(std::vector<std::string> contentRoots) {
+    auto names = std::make_shared<std::promise<std::set<std::string>>>();
+    Sounds sounds;
+    sounds.names = names->get_future();
+    auto read = [roots = std::move(contentRoots), names] {
         const Content files(roots);  // names files as the game's own content does
+        try {
+            names->set_value(SoundBank::ListNames(files));
+        } catch (...) {
+            names->set_exception(std::current_exception());
+        }
         return SoundBank::ReadRecipes(files);
     };
     try {
-        return std::async(std::launch::async, read);
+        sounds.recipes = std::async(std::launch::async, read);
     } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, read);  // no worker to be had: read when taken
+        // No worker to be had: read here.
+        std::promise<SoundBank::Recipes> now;
+        now.set_value(read());
+        sounds.recipes = now.get_future();
     }
+    return sounds;
 }
 
 Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
                    uint32_t seed, Ahead ahead)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
     // The sound system takes the recipes, and reports their problems, in its place below.
-    std::future<SoundBank::Recipes> sounds = std::move(ahead.sounds);
-    if (!sounds.valid()) sounds = ReadSoundsAhead(content.Roots());
+    Sounds sounds = std::move(ahead.sounds);
+    if (!sounds.recipes.valid()) sounds = ReadSoundsAhead(content.Roots());
     // The files the script wants first, then the small files a fight asks for as it builds
     // and plays (tuning tables, ground tiles, animators, clips).
     std::vector<std::string> files = std::move(ahead.files);
+    // A scene's own pictures are in the sprite file of its name, by the content's habit.
+    std::vector<std::string> spritesFirst;
+    for (const std::string& f : files)
+        if (f.rfind("scenes/", 0) == 0) spritesFirst.push_back("sprites/" + f.substr(7));
     for (const char* folder : {"tuning", "tiles", "animators", "clips"}) files.push_back(folder);
     content.ReadFilesAhead(std::move(files));
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
@@ -43,15 +60,20 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     // [install systems]
     // The sprite files are checked on workers while the rest starts; the names are asked
     // for at the first scene load.
-    sprites = std::make_unique<SpriteCatalog>(content, SpriteCatalog::kInBackground);
-    content.SetSpriteNames([catalogue = sprites.get()] { return catalogue->NameSet(); });
+    sprites = std::make_unique<SpriteCatalog>(content, SpriteCatalog::kInBackground, std::move(spritesFirst));
+    content.SetSpriteNames([catalogue = sprites.get()] { return catalogue->NameSet(); },
+                           [catalogue = sprites.get()](const std::string& name) { return catalogue->Knows(name); });
     renderer = std::make_unique<Renderer>(*engine, *sprites);  // provides itself and joins the systems
     ui = std::make_unique<UiSystem>(*engine, &input, renderer.get());  // likewise
     physics = std::make_unique<PhysicsWorld>(*engine);  // provides itself and joins the systems
     animations = std::make_unique<AnimationLibrary>(content);
     engine->Provide<AnimationLibrary>(animations.get());
-    audio = std::make_unique<AudioSystem>(*engine, std::move(sounds));
-    content.SetSoundNames(audio->Bank().ListedNames());
+    audio = std::make_unique<AudioSystem>(*engine, std::move(sounds.recipes));
+    // Looked at here when the worker has not got to it yet: it takes well under a millisecond.
+    content.SetSoundNames([this, names = std::make_shared<std::future<std::set<std::string>>>(std::move(sounds.names))] {
+        if (names->valid() && names->wait_for(std::chrono::seconds(0)) == std::future_status::ready) return names->get();
+        return SoundBank::ListNames(content);
+    });
     engine->Provide<AudioSystem>(audio.get());
     engine->AddSystem(audio.get());
     services = std::make_unique<LocalGameServices>(*engine, "", false);

@@ -201,9 +201,11 @@ int Runner::Run(std::istream& script) {
             if (Execute(*line) == Outcome::Stop) break;
         }
     } catch (const ScriptError& e) {
+        engine_.ReportPending();
         err_ << e.what() << "\n";
         return 2;
     }
+    engine_.ReportPending();
     return failed_ ? 1 : 0;
 }
 
@@ -248,6 +250,12 @@ Object& Runner::ResolveObject(const std::string& name) const {
 Runner::Outcome Runner::Execute(const ScriptLine& line) {
     const std::string& cmd = line.words[0];
     std::string at = "line " + std::to_string(line.number) + ": ";
+    // Faults still being found at start-up are shown before anything a command shows.
+    // A load shows its own through the engine, which puts them first; so does setting a
+    // preference that is only in memory.
+    const bool quiet = cmd == "load" || (quietPrefs_ && cmd == "pref" && line.words.size() > 1 &&
+                                         (line.words[1] == "set" || line.words[1] == "settext"));
+    if (!quiet) engine_.ReportPending();
     // A script runs at most a day of game time per command, which no test comes near.
     constexpr long long kMostFrames = 24LL * 3600 * 50;
     try {  // errors below get the line number once, in the catch

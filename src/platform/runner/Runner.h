@@ -55,6 +55,9 @@ public:
     // Extra object properties for `get OBJ P` / `set OBJ P V`, looked up before components'.
     void SetFixedSystem(FixedSystem* system) { system_ = system; }
     void SetInput(Input* input) { input_ = input; }
+    // The profile is in memory, so setting a preference shows nothing (a saved profile
+    // may say it could not save).
+    void SetQuietPrefs(bool quiet) { quietPrefs_ = quiet; }
 
     int Run(std::istream& script);
     int RunText(const std::string& script);
@@ -91,6 +94,7 @@ private:
     Input* input_ = nullptr;
     std::vector<std::string> events_;
     bool failed_ = false;
+    bool quietPrefs_ = false;
 };
 
 // Parses one script line; nullopt for blank lines and comments.
