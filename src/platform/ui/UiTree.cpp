@@ -1,6 +1,5 @@
 #include "platform/ui/UiTree.h"
 
-#include <functional>
 
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Object.h"
@@ -48,37 +47,55 @@ void First(T*& slot, bool is, Component* c) {
 }
 }  // namespace
 
+namespace {
+// Appends the object and its shown subtree from `used` on, reusing the nodes (and their
+// lists' room) of the last build: a fight builds again whenever its structure changes.
+void Visit(std::vector<UiNode>& nodes, size_t& used, Object& o, int parent, UiTree::KindCache& kinds) {
+    const size_t index = used++;
+    if (index == nodes.size()) nodes.emplace_back();
+    UiNode& n = nodes[index];
+    n.object = &o;
+    n.parent = parent;
+    n.end = 0;
+    n.rect = nullptr;
+    n.panel = nullptr;
+    n.list = nullptr;
+    n.button = nullptr;
+    n.toggle = nullptr;
+    n.dropdown = nullptr;
+    n.field = nullptr;
+    n.joystick = nullptr;
+    n.touch = nullptr;
+    n.controls.clear();
+    n.drawn.clear();
+    for (auto& owned : o.Components()) {
+        Component* comp = owned.get();
+        auto found = kinds.find(&comp->Type());
+        if (found == kinds.end()) found = kinds.emplace(&comp->Type(), UiTree::KindsOf(comp)).first;
+        const UiTree::Kinds& k = found->second;
+        if (!n.rect && k.rect) n.rect = static_cast<const UIRect*>(comp);
+        First(n.panel, k.panel, comp);
+        First(n.list, k.list, comp);
+        First(n.button, k.button, comp);
+        First(n.toggle, k.toggle, comp);
+        First(n.dropdown, k.dropdown, comp);
+        First(n.field, k.field, comp);
+        First(n.joystick, k.joystick, comp);
+        First(n.touch, k.touch, comp);
+        if (k.control) n.controls.push_back(comp);
+        if (k.drawn) n.drawn.push_back({k.drawnAs, comp});
+    }
+    for (auto& child : o.Children())
+        if (child->ActiveSelf() && !child->Destroyed()) Visit(nodes, used, *child, static_cast<int>(index), kinds);
+    nodes[index].end = static_cast<int>(used);
+}
+}  // namespace
+
 void UiTree::Build(Canvas& c, KindCache& kinds) {
     canvas = &c;
-    nodes.clear();
-    std::function<void(Object&, int)> visit = [&](Object& o, int parent) {
-        const size_t index = nodes.size();
-        nodes.emplace_back();
-        UiNode& n = nodes.back();
-        n.object = &o;
-        n.parent = parent;
-        for (auto& owned : o.Components()) {
-            Component* comp = owned.get();
-            auto found = kinds.find(&comp->Type());
-            if (found == kinds.end()) found = kinds.emplace(&comp->Type(), KindsOf(comp)).first;
-            const Kinds& k = found->second;
-            if (!n.rect && k.rect) n.rect = static_cast<const UIRect*>(comp);
-            First(n.panel, k.panel, comp);
-            First(n.list, k.list, comp);
-            First(n.button, k.button, comp);
-            First(n.toggle, k.toggle, comp);
-            First(n.dropdown, k.dropdown, comp);
-            First(n.field, k.field, comp);
-            First(n.joystick, k.joystick, comp);
-            First(n.touch, k.touch, comp);
-            if (k.control) n.controls.push_back(comp);
-            if (k.drawn) n.drawn.push_back({k.drawnAs, comp});
-        }
-        for (auto& child : o.Children())
-            if (child->ActiveSelf() && !child->Destroyed()) visit(*child, static_cast<int>(index));
-        nodes[index].end = static_cast<int>(nodes.size());
-    };
-    visit(c.GetObject(), -1);
+    size_t used = 0;
+    Visit(nodes, used, c.GetObject(), -1, kinds);
+    nodes.resize(used);
 }
 
 }  // namespace platform
