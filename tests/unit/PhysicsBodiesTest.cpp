@@ -133,6 +133,32 @@ TEST_F(PhysicsBodiesTest, AStaticColliderFollowsWritesAndMovesOfItsTreeAfterStan
     EXPECT_TRUE(at(5, 13));
 }
 
+// One look at the scene takes the colliders in the order they joined, however each came
+// to be looked at: written through the runner (in the other order), on a body, or in a
+// tree that moved. Their problems are told in that order.
+TEST_F(PhysicsBodiesTest, CollidersLookedAtTogetherAreToldInJoiningOrder) {
+    Scene("mixed", R"({"objects": [
+        {"name": "A", "position": [0, 0], "components": [{"type": "BoxCollider2D"}]},
+        {"name": "B", "position": [3, 0], "components": [
+            {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "CircleCollider2D"}]},
+        {"name": "Room", "children": [{"name": "C", "position": [6, 0], "components": [{"type": "BoxCollider2D"}]}]},
+        {"name": "D", "position": [9, 0], "components": [{"type": "BoxCollider2D"}]}
+    ]})");
+    Load("mixed");
+    Frames(3);
+    LogLines("");
+    SetField(O("D").RequireComponent<BoxCollider2D>(), "size", Json::array({0, 1}));
+    O("B").RequireComponent<CircleCollider2D>().radius = 0;
+    O("C").RequireComponent<BoxCollider2D>().size = {0, 1};
+    O("Room").SetPosition({0, 1, 0});
+    SetField(O("A").RequireComponent<BoxCollider2D>(), "size", Json::array({0, 1}));
+    Frames(1);
+    auto faults = LogLines("fault");
+    ASSERT_EQ(faults.size(), 4u);
+    const char* order[] = {"BoxCollider2D on A", "CircleCollider2D on B", "BoxCollider2D on C", "BoxCollider2D on D"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(faults[i].rfind(std::string("fault ") + order[i] + ":", 0), 0u) << faults[i];
+}
+
 // The ground is many static cells in one still tree, as the dunes are. A change to a few
 // of them mid-fight must reach Box2D although the others are not looked at again, both
 // in steps where nothing else changes and in steps where objects come and go elsewhere.

@@ -177,6 +177,9 @@ public:
     // Hook delivery for the platform systems (reports, pointer events), guarded.
     enum class Report { ContactBegin, ContactEnd, TriggerBegin, TriggerStay, TriggerEnd };
     void SendReport(Object& to, Report kind, const Contact& contact);
+    // Whether every component of the object was found to have no trigger stay of its own
+    // (a stay sent to it would do nothing).
+    static bool HearsNoStays(const Object& o) { return o.quietStays_; }
     void SendPointer(Object& to, bool down, const PointerEvent& event);
 
     // Runs f; a Fault (or any other error) ends it and is reported, and the game goes on.

@@ -380,20 +380,32 @@ void PhysicsWorld::FullPass() {
     }
     // The colliders a look at every one would change, in the order they joined: the
     // others stand as they were last looked at.
+    // The watched list and each tree's are kept in that order already: they are merged in,
+    // and only the written ones are sorted (after a scene load, hundreds of each).
     candidates_ = watched_;
+    const auto merge = [this](size_t from) {
+        if (from == 0 || from == candidates_.size()) return;
+        const auto middle = candidates_.begin() + static_cast<std::ptrdiff_t>(from);
+        if (Earlier(*(middle - 1), *middle)) return;  // already in order
+        std::inplace_merge(candidates_.begin(), middle, candidates_.end(), Earlier);
+    };
+    size_t from = candidates_.size();
     for (Collider2D* c : dirty_) {
         c->dirty_ = false;
         candidates_.push_back(c);
     }
     dirty_.clear();
+    std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(from), candidates_.end(), Earlier);
+    merge(from);
     for (StaticTree& tree : trees_) {
         if (tree.colliders.empty()) continue;
         const uint64_t version = tree.root->TreeVersion();
         if (version == tree.seen) continue;
         tree.seen = version;
+        from = candidates_.size();
         candidates_.insert(candidates_.end(), tree.colliders.begin(), tree.colliders.end());
+        merge(from);
     }
-    std::sort(candidates_.begin(), candidates_.end(), Earlier);
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
     for (Collider2D* c : candidates_) SyncCollider(*c);
     for (Collider2D* c : candidates_) Join(*c);
@@ -904,8 +916,12 @@ PhysicsWorld::PairEvent PhysicsWorld::MakeEvent(Engine::Report kind, Collider2D&
     e.aBody = ObjectRef(&a.BodyObject());
     e.bObject = ObjectRef(&b.GetObject());
     e.bBody = ObjectRef(&b.BodyObject());
-    e.aName = a.GetObject().Name();
-    e.bName = b.GetObject().Name();
+    // The names are only for the event log, as they were when the pair began or ended.
+    if (a.GetEngine().Logging()) {
+        e.named = true;
+        e.aName = a.GetObject().Name();
+        e.bName = b.GetObject().Name();
+    }
     e.point = point;
     return e;
 }
@@ -951,13 +967,24 @@ void PhysicsWorld::Send(Object* to, Engine::Report kind, const Contact& contact)
 void PhysicsWorld::DeliverEvent(const PairEvent& e) {
     // A pair whose objects both went (a scene unload) has nobody left to tell.
     if (!e.aObject && !e.bObject) return;
-    if (engine_.Logging()) engine_.Log(LogName(e.kind) + e.aName + " " + e.bName);
+    if (engine_.Logging()) {
+        // (Logging switched on since the pair was queued: the names as they are now.)
+        if (e.named) engine_.Log(LogName(e.kind) + e.aName + " " + e.bName);
+        else engine_.Log(LogName(e.kind) + e.aObject.Name() + " " + e.bObject.Name());
+    }
     auto tell = [&](const ObjectRef& self, const ObjectRef& selfBody, const ObjectRef& other, const ObjectRef& otherBody,
                     const Ref<Collider2D>& otherCollider) {
         Object* own = self.Get();
         Object* body = selfBody.Get();
-        Send(own, e.kind, Contact{other, otherBody, otherCollider.Get(), e.point});
-        if (body != own) Send(body, e.kind, Contact{other, otherBody, otherCollider.Get(), e.point});
+        if (!own && !body) return;
+        // One report for both hearers; the other collider is looked at again for the second,
+        // since the first hearer's handler may have taken it away.
+        Contact contact{other, otherBody, otherCollider.Get(), e.point};
+        Send(own, e.kind, contact);
+        if (body != own) {
+            contact.otherCollider = otherCollider.Get();
+            Send(body, e.kind, contact);
+        }
     };
     tell(e.aObject, e.aBody, e.bObject, e.bBody, e.b);
     tell(e.bObject, e.bBody, e.aObject, e.aBody, e.a);
@@ -987,7 +1014,8 @@ void PhysicsWorld::DeliverStays() {
             const TriggerPair& pair = pairs_[i];
             if (!pair.alive) break;
             Object* to = target < 2 ? pair.hearA[target] : pair.hearB[target - 2];
-            if (to) engine_.SendReport(*to, Engine::Report::TriggerStay, target < 2 ? pair.toA : pair.toB);
+            if (to && !Engine::HearsNoStays(*to))
+                engine_.SendReport(*to, Engine::Report::TriggerStay, target < 2 ? pair.toA : pair.toB);
         }
     }
 }

@@ -89,7 +89,8 @@ private:
         Engine::Report kind = Engine::Report::ContactBegin;
         Ref<Collider2D> a, b;
         ObjectRef aObject, aBody, bObject, bBody;
-        std::string aName, bName;
+        std::string aName, bName;  // taken only while the event log is kept
+        bool named = false;
         glm::vec2 point{0.0f};
     };
     // A trigger pair overlapping now. Its colliders, and so their objects, are alive
