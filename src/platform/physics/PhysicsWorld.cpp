@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <typeinfo>
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -302,9 +303,30 @@ void PhysicsWorld::Refuse(Collider2D& collider, const std::string& problem) {
 
 // ---- keeping Box2D up to date ----
 
+const PhysicsWorld::ClassKind& PhysicsWorld::KindOf(const Component& component) const {
+    // Every component of one class is a collider (or a body) or none is: the casts are
+    // made once a class. Finding owners walks dozens of components per collider.
+    const std::type_info& type = typeid(component);
+    for (const ClassKind& kind : classes_)
+        if (*kind.type == type) return kind;
+    classes_.push_back({&type, dynamic_cast<const Collider2D*>(&component) != nullptr,
+                        dynamic_cast<const Rigidbody2D*>(&component) != nullptr});
+    return classes_.back();
+}
+
+Collider2D* PhysicsWorld::AsCollider(Component& component) const {
+    return KindOf(component).collider ? static_cast<Collider2D*>(&component) : nullptr;
+}
+
 Rigidbody2D* PhysicsWorld::FindOwner(Collider2D& collider) const {
-    Rigidbody2D* rb = collider.GetObject().GetComponentInParent<Rigidbody2D>();
-    return rb && rb->world_ == this ? rb : nullptr;
+    // The nearest body on the object or above it (GetComponentInParent, cast once a class).
+    for (const Object* o = &collider.GetObject(); o; o = o->Parent())
+        for (auto& component : o->Components())
+            if (KindOf(*component).body) {
+                auto* rb = static_cast<Rigidbody2D*>(component.get());
+                return rb->world_ == this ? rb : nullptr;
+            }
+    return nullptr;
 }
 
 void PhysicsWorld::Sync() {
@@ -350,7 +372,7 @@ void PhysicsWorld::FindOwners() {
                 Object* o = open.back();
                 open.pop_back();
                 for (auto& component : o->Components())
-                    if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->world_ == this) {
+                    if (auto* c = AsCollider(*component); c && c->world_ == this) {
                         SetWant(*c, FindOwner(*c));
                         MarkDirty(*c);
                     }
@@ -408,7 +430,14 @@ void PhysicsWorld::FullPass() {
     }
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
     for (Collider2D* c : candidates_) SyncCollider(*c);
+    // Those that leave the watched list (hundreds, after a scene load) are swept out at once.
+    joining_ = true;
     for (Collider2D* c : candidates_) Join(*c);
+    joining_ = false;
+    if (watchedLeft_) {
+        std::erase_if(watched_, [](const Collider2D* c) { return c->group_ != Collider2D::Group::Watched; });
+        watchedLeft_ = false;
+    }
     candidates_.clear();
     if (treesMoved_) SortTrees();
 }
@@ -417,8 +446,12 @@ bool PhysicsWorld::Earlier(const Collider2D* a, const Collider2D* b) { return a-
 
 void PhysicsWorld::Leave(Collider2D& c) {
     if (c.group_ == Collider2D::Group::Watched) {
-        auto at = std::lower_bound(watched_.begin(), watched_.end(), &c, Earlier);
-        if (at != watched_.end() && *at == &c) watched_.erase(at);
+        if (joining_) {
+            watchedLeft_ = true;  // stays listed, in order, until the pass sweeps it out
+        } else {
+            auto at = std::lower_bound(watched_.begin(), watched_.end(), &c, Earlier);
+            if (at != watched_.end() && *at == &c) watched_.erase(at);
+        }
     } else if (c.group_ == Collider2D::Group::Tree) {
         auto found = treeOf_.find(c.groupRoot_);
         if (found != treeOf_.end()) {
@@ -441,7 +474,8 @@ void PhysicsWorld::Join(Collider2D& c) {
         return;
     Leave(c);
     if (watch) {
-        watched_.insert(std::lower_bound(watched_.begin(), watched_.end(), &c, Earlier), &c);
+        auto at = std::lower_bound(watched_.begin(), watched_.end(), &c, Earlier);
+        if (at == watched_.end() || *at != &c) watched_.insert(at, &c);  // (it may be listed still, see Leave)
         c.group_ = Collider2D::Group::Watched;
         return;
     }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,12 @@ private:
     bool SharedMayMatch(LayerMask mask) const;
     uint16_t CategoryOf(Collider2D& collider);
     Rigidbody2D* FindOwner(Collider2D& collider) const;
+    struct ClassKind {
+        const std::type_info* type;
+        bool collider, body;
+    };
+    const ClassKind& KindOf(const Component& component) const;
+    Collider2D* AsCollider(Component& component) const;
     void MarkMassDirty(Rigidbody2D& body);
     void WriteBack();
 
@@ -166,15 +173,43 @@ private:
     // written ones and those of moved trees, in the order they joined; only a change of
     // parents has every collider looked at. Each list is kept in joining order, and the
     // trees in the order of their first collider.
+    // A list whose first entries leave without moving the rest: a scene unload takes a tree's
+    // colliders away in the order they joined, which erasing would make quadratic.
+    class TreeList {
+    public:
+        using iterator = std::vector<Collider2D*>::iterator;
+        iterator begin() { return list_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        iterator end() { return list_.end(); }
+        bool empty() const { return head_ == list_.size(); }
+        Collider2D* front() const { return list_[head_]; }
+        void insert(iterator at, Collider2D* c) {
+            if (at == begin() && head_ > 0) list_[--head_] = c;
+            else list_.insert(at, c);
+        }
+        void erase(iterator at) {
+            if (at != begin()) {
+                list_.erase(at);
+            } else if (++head_ * 2 > list_.size()) {
+                list_.erase(list_.begin(), begin());
+                head_ = 0;
+            }
+        }
+
+    private:
+        std::vector<Collider2D*> list_;
+        size_t head_ = 0;  // the entries before it have left
+    };
     struct StaticTree {
         const Object* root = nullptr;
         uint64_t seen = 0;
-        std::vector<Collider2D*> colliders;
+        TreeList colliders;
     };
     std::vector<StaticTree> trees_;
     std::unordered_map<const Object*, size_t> treeOf_;
     bool treesMoved_ = false;  // a tree came, went or lost its first collider: resort
     std::vector<Collider2D*> watched_;
+    bool joining_ = false;      // in a full pass's regrouping: leaving the watched list is swept up after
+    bool watchedLeft_ = false;
     std::vector<Collider2D*> dirty_;       // looked at in the next full pass
     std::vector<Collider2D*> candidates_;  // the present full pass's
     std::vector<ObjectRef> newBodies_;     // bodies that joined or were made: their colliders may be theirs now
@@ -188,6 +223,7 @@ private:
     std::unordered_map<const b2Contact*, size_t> pairByContact_;
     size_t endedPairs_ = 0;
     std::vector<b2Fixture*> found_;
+    mutable std::vector<ClassKind> classes_;  // see KindOf
 };
 
 }  // namespace platform
