@@ -1,7 +1,7 @@
 #include "terrain/GroundTile.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/FieldAccess.h"
+#include "platform/render/SpriteRenderer.h"
 #include "terrain/ITilemap.h"
 
 namespace CustomTilemap {
@@ -25,8 +25,9 @@ const platform::Sprite& GroundTile::Choose(glm::ivec2 p, const ITilemap& tilemap
 void GroundTile::Refresh(glm::ivec2 p, const ITilemap& tilemap, platform::Object& game) const {
     platform::Component* sprite = game.FindComponent("SpriteRenderer");
     if (!sprite) throw platform::Fault("ground cell " + game.Name() + " has no SpriteRenderer");
-    const platform::Sprite& picture = Choose(p, tilemap);
-    platform::SetField(*sprite, "sprite", picture.Empty() ? platform::Json() : platform::Json(picture.name));
+    // The tile's pictures were checked against the sprite names when it was read.
+    static_cast<platform::SpriteRenderer*>(sprite)->SetSprite(Choose(p, tilemap));
+    sprite->OnFieldWritten();
 }
 
 std::shared_ptr<GroundTile> LoadGroundTile(const std::string& name, const platform::ReadArgs& a) {

@@ -1,7 +1,8 @@
 #include "terrain/TilemapRender.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/FieldAccess.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "terrain/ICell.h"
 #include "terrain/ITilemap.h"
 
@@ -12,10 +13,10 @@ constexpr float kCellWidth = 3.83f;   // collider of one cell, in the cell's own
 constexpr float kCellHeight = 3.71f;
 constexpr int kCellSortingOrder = -3;  // behind the fighters
 
-platform::Component& Add(platform::Object& o, const char* type) {
-    const platform::ComponentType* t = o.GetEngine().Registry().Find(type);
+const platform::ComponentType& Registered(platform::Engine& engine, const char* type) {
+    const platform::ComponentType* t = engine.Registry().Find(type);
     if (!t) throw platform::Fault(std::string("component ") + type + " is not registered");
-    return o.GetEngine().AddComponent(o, *t);
+    return *t;
 }
 }  // namespace
 
@@ -26,6 +27,7 @@ void TilemapRender::Render(const ITilemap& tilemap) {
     for (int i = 0; i < tilemap.Width(); ++i)
         for (int j = 0; j <= height; ++j)
             if (const ICell* cell = tilemap.GetCell({i, j})) cell->Refresh({i, j}, tilemap, CreateEmpty({i, j}));
+    box_ = sprite_ = nullptr;
 }
 
 void TilemapRender::Clear() {
@@ -38,8 +40,16 @@ platform::Object& TilemapRender::CreateEmpty(glm::ivec2 p) {
     o.SetTag("ground");
     o.SetLayer(GetObject().Layer());
     o.SetLocalPosition({static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
-    platform::SetField(Add(o, "BoxCollider2D"), "size", platform::Json::array({kCellWidth, kCellHeight}));
-    platform::SetField(Add(o, "SpriteRenderer"), "sortingOrder", kCellSortingOrder);
+    // A map has hundreds of cells: the types are looked up once per map, and the fresh
+    // components' fields written as themselves (scene data would write the same values).
+    if (!box_) box_ = &Registered(engine, "BoxCollider2D");
+    if (!sprite_) sprite_ = &Registered(engine, "SpriteRenderer");
+    auto& box = static_cast<platform::BoxCollider2D&>(engine.AddComponent(o, *box_));
+    box.size = {kCellWidth, kCellHeight};
+    box.OnFieldWritten();
+    auto& picture = static_cast<platform::SpriteRenderer&>(engine.AddComponent(o, *sprite_));
+    picture.sortingOrder = kCellSortingOrder;
+    picture.OnFieldWritten();
     engine.WakeTree(o);
     return o;
 }

@@ -17,6 +17,10 @@ public:
     void Render(const ITilemap& tilemap);
     void Clear();
     platform::Object& CreateEmpty(glm::ivec2 position);
+
+private:
+    const platform::ComponentType* box_ = nullptr;  // while a map is rendered
+    const platform::ComponentType* sprite_ = nullptr;
 };
 
 }  // namespace CustomTilemap

@@ -58,32 +58,53 @@ void SceneBuilder::Error(const std::string& path, const std::string& message) {
 
 void SceneBuilder::Defer(const void* key, std::function<void()> resolve) {
     deferred_.push_back({key, self_, scope_, std::move(resolve)});
+    ++deferredKeys_[key];
 }
 
 void SceneBuilder::CancelDeferred(const void* key) {
+    auto it = deferredKeys_.find(key);
+    if (it == deferredKeys_.end()) return;
+    deferredKeys_.erase(it);
     std::erase_if(deferred_, [key](const Deferred& d) { return d.key == key; });
+}
+
+Object* SceneBuilder::FindAnyNamed(const std::string& name) {
+    if (!useNamed_) return engine_.FindAny(name);
+    if (named_.empty() || namedVersion_ != engine_.StructureVersion()) {
+        named_.clear();
+        engine_.ForEachObject([this](Object& o) { named_.try_emplace(o.Name(), &o); });
+        namedVersion_ = engine_.StructureVersion();
+    }
+    auto it = named_.find(name);
+    return it == named_.end() ? nullptr : it->second;
 }
 
 Object* SceneBuilder::ResolveObject(const std::string& ref, const std::string& path) {
     if (ref == "." && self_) return self_;
+    const bool isPath = ref.find('/', 1) != std::string::npos;
     if (!ref.empty() && ref[0] == '/') {
-        if (Object* o = engine_.FindAny(ref.substr(1))) return o;
+        const std::string rest = ref.substr(1);
+        if (Object* o = isPath ? engine_.FindAny(rest) : FindAnyNamed(rest)) return o;
     } else {
         if (scope_) {
-            Object* o = ref.find('/') != std::string::npos ? scope_->FindChild(ref) : FindInTree(*scope_, ref);
+            Object* o = isPath ? scope_->FindChild(ref) : FindInTree(*scope_, ref);
             if (o) return o;
         }
-        if (Object* o = engine_.FindAny(ref)) return o;
+        if (Object* o = isPath ? engine_.FindAny(ref) : FindAnyNamed(ref)) return o;
     }
     if (!lenientReferences_) Error(path, "no object named \"" + ref + "\"");
     return nullptr;
 }
 
 void SceneBuilder::Finish() {
+    // A walk of the whole tree pays for itself only over many references.
+    constexpr size_t kNamedFrom = 32;
+    useNamed_ = deferred_.size() >= kNamedFrom;
     // Resolutions may defer more (a call's target, then its checks), so loop until done.
     while (!deferred_.empty()) {
         std::vector<Deferred> batch;
         batch.swap(deferred_);
+        deferredKeys_.clear();
         for (auto& d : batch) {
             self_ = d.self;
             scope_ = d.scope;
@@ -91,6 +112,8 @@ void SceneBuilder::Finish() {
         }
     }
     self_ = scope_ = nullptr;
+    useNamed_ = false;
+    named_.clear();
 }
 
 void SceneBuilder::BuildScene(const Json& scene, const std::string& file) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/DataPath.h"
@@ -62,9 +64,20 @@ private:
     void ApplyFields(Object& o, const std::string& type, const Json& fields, const DataPath& where);
     const Json* Tuned(const Json& value, const DataPath& where);
 
+    // The first object of each name in scene order, as Engine::FindAny finds it, taken
+    // once for the many references a big scene resolves; it holds while the engine's
+    // structure version stands.
+    Object* FindAnyNamed(const std::string& name);
+
     Engine& engine_;
     std::vector<std::string> errors_;
     std::vector<Deferred> deferred_;
+    // How many entries of deferred_ each key has: nearly every field read cancels its
+    // key's earlier reference, and nearly always there is none to look for.
+    std::unordered_map<const void*, int> deferredKeys_;
+    std::unordered_map<std::string_view, Object*> named_;
+    uint64_t namedVersion_ = 0;
+    bool useNamed_ = false;
     std::vector<Object*> roots_;
     Object* self_ = nullptr;   // the object whose fields are being read or resolved
     Object* scope_ = nullptr;  // the template copy it belongs to, if any
