@@ -90,26 +90,26 @@ Component& Engine::AddComponent(Object& object, const ComponentType& type) {
 }
 
 void Engine::WakeTree(Object& root) {
-    std::function<void(Object&)> bear = [&](Object& o) {
+    // (Walked without std::function: a map of ground wakes hundreds of one-object trees.)
+    auto bear = [](auto& self, Object& o) -> void {
         o.born_ = true;
-        for (auto& child : o.children_) bear(*child);
+        for (auto& child : o.children_) self(self, *child);
     };
-    bear(root);
+    bear(bear, root);
     if (!root.ActiveInHierarchy()) return;
     // Every component wakes before any of them is told it is active.
-    std::vector<Component*> woke;
-    std::function<void(Object&)> wake = [&](Object& o) {
+    std::vector<std::shared_ptr<ComponentHandle>> handles;
+    handles.reserve(root.components_.size());
+    auto wake = [&handles](auto& self, Object& o) -> void {
         if (!o.active_ || o.destroyed_) return;
         for (auto& c : o.components_) {
             if (c->woken_) continue;
             c->woken_ = true;
-            woke.push_back(c.get());
+            handles.push_back(c->handle_);
         }
-        for (auto& child : o.children_) wake(*child);
+        for (auto& child : o.children_) self(self, *child);
     };
-    wake(root);
-    std::vector<std::shared_ptr<ComponentHandle>> handles;
-    for (Component* c : woke) handles.push_back(c->handle_);
+    wake(wake, root);
     for (auto& h : handles)
         if (h->component) Guard(*h->component, "OnWake", [&] { h->component->OnWake(); });
     for (auto& h : handles) {

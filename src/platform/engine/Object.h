@@ -86,6 +86,11 @@ public:
     template <class T> T* GetComponentInParent() const;  // this object or its nearest ancestor
     template <class T> T& RequireComponent() const;       // Fault when missing
     Component* FindComponent(const std::string& typeName) const;
+    // Room for this many more components and children (scene data knows its counts).
+    void Reserve(size_t components, size_t children) {
+        components_.reserve(components_.size() + components);
+        children_.reserve(children_.size() + children);
+    }
 
     bool Kept() const { return kept_; }
     bool Destroyed() const { return destroyed_; }

@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FieldTraits.h"
 
+#include <string_view>
+
 namespace platform {
 
 namespace {
@@ -32,7 +34,7 @@ struct SceneBuilder::Entry {
     // Keys an entry does not take are reported at `unknownAt` when it is given.
     Entry(SceneBuilder& b, const Json& e, const DataPath* unknownAt) {
         for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
+            const std::string_view k = it.key();  // compared by length first
             const Json* v = &it.value();
             if (k == "name") name = v;
             else if (k == "tag") tag = v;
@@ -47,7 +49,7 @@ struct SceneBuilder::Entry {
             else if (k == "template") templ = v;
             else if (k == "fields") fields = v;
             else if (k == "overrides") overrides = v;
-            else if (k != "comment" && unknownAt) b.Error(*unknownAt + "." + k, "unknown key");
+            else if (k != "comment" && unknownAt) b.Error(*unknownAt + "." + it.key(), "unknown key");
         }
     }
 };
@@ -314,6 +316,8 @@ void SceneBuilder::ApplyEntry(Object& o, const Entry& e, const DataPath& where, 
 
     Object* savedScope = scope_;
     scope_ = scope;
+    o.Reserve(e.components && e.components->is_array() ? e.components->size() : 0,
+              e.children && e.children->is_array() ? e.children->size() : 0);
     if (e.components) ApplyComponents(o, *e.components, DataPath::Then(where, ".components"));
     if (e.fields) {
         const Json& f = *e.fields;
@@ -358,7 +362,7 @@ void SceneBuilder::ApplyComponents(Object& o, const Json& list, const DataPath& 
         bool unknown = false;
         if (c.is_object())
             for (auto it = c.begin(); it != c.end(); ++it) {
-                const std::string& key = it.key();
+                const std::string_view key = it.key();
                 if (key == "type") typeValue = &it.value();
                 else if (key == "fields") fields = &it.value();
                 else if (key == "enabled") enabled = &it.value();
