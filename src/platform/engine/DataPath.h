@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -81,6 +82,7 @@ public:
     friend std::string operator+(const DataPath& a, const std::string& b) { return a + std::string_view(b); }
 
 private:
+    friend class KeptPath;
     enum class Kind { kPieces, kFile, kTuning };
     void SpellInto(std::string& out) const;
 
@@ -90,6 +92,26 @@ private:
     std::string own_;
     std::string_view piece_, key_;
     size_t index_ = std::string::npos;
+};
+
+// A path kept past the chain it was built on (a reference resolves once the whole scene
+// is read): its pieces are copied, and spelled only when a problem names it.
+class KeptPath {
+public:
+    KeptPath() = default;
+    explicit KeptPath(const DataPath& path);
+    std::string Spell() const;
+
+private:
+    struct Node {
+        DataPath::Kind kind;
+        const Content* content;
+        std::string own, piece, key;
+        size_t index;
+        bool hasParent;  // the next node
+    };
+    void SpellInto(std::string& out, size_t at) const;
+    std::vector<Node> nodes_;  // the path itself first, then up its chain
 };
 
 }  // namespace platform

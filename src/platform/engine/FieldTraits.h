@@ -221,9 +221,9 @@ struct FieldTraits<ObjectRef> {
         if (!j.is_string()) return a.Fail(Name(), j);
         std::string ref = j.get<std::string>();
         LoadContext* ctx = &a.ctx;
-        std::string path = a.path;
+        KeptPath path(a.path);
         ObjectRef* target = &out;
-        a.ctx.Defer(a.key, [ctx, ref, path, target] {
+        a.ctx.Defer(a.key, [ctx, ref, path = std::move(path), target] {
             if (Object* o = ctx->ResolveObject(ref, path)) *target = ObjectRef(o);
         });
         return true;
@@ -244,14 +244,14 @@ struct FieldTraits<Ref<C>> {
         if (!j.is_string()) return a.Fail(Name(), j);
         std::string ref = j.get<std::string>();
         LoadContext* ctx = &a.ctx;
-        std::string path = a.path;
+        KeptPath path(a.path);
         Ref<C>* target = &out;
-        a.ctx.Defer(a.key, [ctx, ref, path, target] {
+        a.ctx.Defer(a.key, [ctx, ref, path = std::move(path), target] {
             Object* o = ctx->ResolveObject(ref, path);
             if (!o) return;
             C* c = o->GetComponent<C>();
             if (!c) {
-                ctx->Error(path, "object \"" + o->Name() + "\" has no " + ComponentTypeName<C>());
+                ctx->Error(path.Spell(), "object \"" + o->Name() + "\" has no " + ComponentTypeName<C>());
                 return;
             }
             *target = Ref<C>(c);

@@ -17,10 +17,10 @@ public:
     }
     void Defer(const void*, std::function<void()> resolve) override { resolve(); }
     void CancelDeferred(const void*) override {}
-    Object* ResolveObject(const std::string& ref, const std::string& path) override {
+    Object* ResolveObject(const std::string& ref, const KeptPath& path) override {
         if (ref == "none") return nullptr;
         if (Object* o = engine_.FindAny(ref)) return o;
-        Error(path, "no object named \"" + ref + "\"");
+        Error(path.Spell(), "no object named \"" + ref + "\"");
         return nullptr;
     }
     const std::string& Problem() const { return problem_; }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/DataPath.h"
 #include "platform/engine/Types.h"
 
 namespace platform {
@@ -20,9 +21,9 @@ public:
     // The key is the field being read: reading it again drops what it deferred before.
     virtual void Defer(const void* key, std::function<void()> resolve) = 0;
     virtual void CancelDeferred(const void* key) = 0;
-    // Finds the object a reference names, seen from the object being loaded; reports and
-    // returns nullptr when there is none.
-    virtual Object* ResolveObject(const std::string& reference, const std::string& path) = 0;
+    // Finds the object a reference names, seen from the object being loaded; reports (at
+    // the path) and returns nullptr when there is none.
+    virtual Object* ResolveObject(const std::string& reference, const KeptPath& path) = 0;
 };
 
 }  // namespace platform

@@ -81,7 +81,7 @@ Object* SceneBuilder::FindAnyNamed(const std::string& name) {
     return it == named_.end() ? nullptr : it->second;
 }
 
-Object* SceneBuilder::ResolveObject(const std::string& ref, const std::string& path) {
+Object* SceneBuilder::ResolveObject(const std::string& ref, const KeptPath& path) {
     if (ref == "." && self_) return self_;
     const bool isPath = ref.find('/', 1) != std::string::npos;
     if (!ref.empty() && ref[0] == '/') {
@@ -94,7 +94,7 @@ Object* SceneBuilder::ResolveObject(const std::string& ref, const std::string& p
         }
         if (Object* o = isPath ? engine_.FindAny(ref) : FindAnyNamed(ref)) return o;
     }
-    if (!lenientReferences_) Error(path, "no object named \"" + ref + "\"");
+    if (!lenientReferences_) Error(path.Spell(), "no object named \"" + ref + "\"");
     return nullptr;
 }
 
@@ -467,14 +467,15 @@ bool ReadCall(const Json& j, Call& out, const ReadArgs& a) {
         return false;
     }
     LoadContext* ctx = &a.ctx;
-    std::string path = a.path + ".target";
+    const DataPath at = DataPath::Then(a.path, ".target");
+    KeptPath path(at);
     std::string ref = j["target"].get<std::string>();
     Call* target = &out;
-    a.ctx.Defer(a.key, [ctx, ref, path, target] {
+    a.ctx.Defer(a.key, [ctx, ref, path = std::move(path), target] {
         Object* o = ctx->ResolveObject(ref, path);
         if (!o) return;
         if (!o->FindComponent(target->component)) {
-            ctx->Error(path, "object \"" + o->Name() + "\" has no component \"" + target->component + "\"");
+            ctx->Error(path.Spell(), "object \"" + o->Name() + "\" has no component \"" + target->component + "\"");
             return;
         }
         target->target = ObjectRef(o);

@@ -41,7 +41,7 @@ public:
     void Error(const std::string& path, const std::string& message) override;
     void Defer(const void* key, std::function<void()> resolve) override;
     void CancelDeferred(const void* key) override;
-    Object* ResolveObject(const std::string& reference, const std::string& path) override;
+    Object* ResolveObject(const std::string& reference, const KeptPath& path) override;
 
 private:
     struct Deferred {
