@@ -71,10 +71,16 @@ void SceneBuilder::CancelDeferred(const void* key) {
 }
 
 Object* SceneBuilder::FindAnyNamed(const std::string& name) {
-    if (!useNamed_) return engine_.FindAny(name);
+    // A walk of the whole tree pays for itself only over many lookups.
+    constexpr int kSearchesFirst = 4;
+    if (!useNamed_ || ++searches_ <= kSearchesFirst) return engine_.FindAny(name);
     if (named_.empty() || namedVersion_ != engine_.StructureVersion()) {
         named_.clear();
-        engine_.ForEachObject([this](Object& o) { named_.try_emplace(o.Name(), &o); });
+        auto add = [this](auto& self, Object& o) -> void {
+            named_.try_emplace(o.Name(), &o);  // the first in scene order stays
+            for (auto& child : o.Children()) self(self, *child);
+        };
+        for (auto& root : engine_.Roots()) add(add, *root);
         namedVersion_ = engine_.StructureVersion();
     }
     auto it = named_.find(name);
@@ -99,9 +105,8 @@ Object* SceneBuilder::ResolveObject(const std::string& ref, const KeptPath& path
 }
 
 void SceneBuilder::Finish() {
-    // A walk of the whole tree pays for itself only over many references.
-    constexpr size_t kNamedFrom = 32;
-    useNamed_ = deferred_.size() >= kNamedFrom;
+    useNamed_ = true;
+    searches_ = 0;
     // Resolutions may defer more (a call's target, then its checks), so loop until done.
     while (!deferred_.empty()) {
         std::vector<Deferred> batch;

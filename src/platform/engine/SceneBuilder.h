@@ -77,7 +77,8 @@ private:
     std::unordered_map<const void*, int> deferredKeys_;
     std::unordered_map<std::string_view, Object*> named_;
     uint64_t namedVersion_ = 0;
-    bool useNamed_ = false;
+    int searches_ = 0;
+    bool useNamed_ = false;  // while Finish resolves
     std::vector<Object*> roots_;
     Object* self_ = nullptr;   // the object whose fields are being read or resolved
     Object* scope_ = nullptr;  // the template copy it belongs to, if any
