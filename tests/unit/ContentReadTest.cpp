@@ -159,6 +159,33 @@ TEST(SpriteCatalogReading, NamesAnsweredWhileCheckingMatchTheWholeList) {
 
 // Scenes and templates read ahead at start-up are only a head start: a file edited before
 // its first use is read afresh, and one that cannot be read is reported then, as without it.
+// A template asked for before the worker has got to it is read on the spot; either way
+// it is the file as read without the head start, and a broken one is reported as without.
+TEST(SceneReadAhead, TemplatesAskedForBeforeTheWorkerGetsThereAreReadAsWithout) {
+    TestContent content;
+    for (int i = 0; i < 150; ++i)
+        content.Write("templates/t" + std::to_string(i) + ".json", R"({"name": "T)" + std::to_string(i) + R"(", "n": )" +
+                                                                      std::to_string(i) + "}");
+    content.Write("templates/t7.json", R"({"name": )");
+    Content reference(content.Root());
+    for (int round = 0; round < 3; ++round) {
+        Content ahead(content.Root());
+        ahead.ReadTemplatesAhead();
+        for (int k = 0; k < 150; ++k) {
+            const std::string name = "t" + std::to_string(round == 1 ? 149 - k : k);
+            std::string error, expected;
+            const Json* got = ahead.Template(name, error);
+            const Json* want = reference.Template(name, expected);
+            ASSERT_EQ(got == nullptr, want == nullptr) << name << error;
+            if (got) {
+                EXPECT_EQ(*got, *want) << name;
+            } else {
+                EXPECT_EQ(error, expected) << name;
+            }
+        }
+    }
+}
+
 TEST(SceneReadAhead, AnEditedOrBrokenSceneIsReadAtItsLoad) {
     TestContent content;
     content.Write("settings.json", R"({"layers": ["Default"], "readAhead": ["s", "t", "ghost"]})");

@@ -1,6 +1,7 @@
 #include "platform/engine/Content.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@ struct Content::Ahead {
         std::string stamp;
         std::promise<std::optional<Json>> promise;
         std::future<std::optional<Json>> result;
+        std::atomic<bool> taken{false};  // read by the asker itself: the worker leaves it
     };
     std::map<std::string, Read> reads;  // fixed before the worker starts; each result taken once
     std::thread worker;
@@ -73,6 +75,10 @@ void Content::ReadTemplatesAhead() {
         // The worker reads files and fills its own promises; it touches nothing else here.
         ahead->worker = std::thread([this, reads = &ahead->reads] {
             for (auto& [name, r] : *reads) {
+                if (r.taken) {
+                    r.promise.set_value(std::nullopt);
+                    continue;
+                }
                 std::string error;
                 r.promise.set_value(ReadFile("templates/" + name + ".json", error));
             }
@@ -388,10 +394,16 @@ const Json* Content::Template(const std::string& name, std::string& error) {
     const std::string relative = "templates/" + name + ".json";
     if (ahead_) {
         auto read = ahead_->reads.find(name);
+        // Taken when the worker has read it; else read here rather than wait for a worker
+        // that may not have got to it (on a busy machine it may not even have started).
         if (read != ahead_->reads.end() && read->second.result.valid()) {
-            std::optional<Json> j = read->second.result.get();
-            if (j && !read->second.stamp.empty() && read->second.stamp == Stamp(relative))
-                return &templates_.emplace(name, std::move(*j)).first->second;
+            if (read->second.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                read->second.taken = true;
+            } else {
+                std::optional<Json> j = read->second.result.get();
+                if (j && !read->second.stamp.empty() && read->second.stamp == Stamp(relative))
+                    return &templates_.emplace(name, std::move(*j)).first->second;
+            }
         }
     }
     auto j = ReadFile(relative, error);

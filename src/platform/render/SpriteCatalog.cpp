@@ -46,24 +46,25 @@ SpriteCatalog::SpriteCatalog(const Content& content) {
 SpriteCatalog::SpriteCatalog(const Content& content, Background, std::vector<std::string> first) {
     // Listing may note problems in the content, so it is done here; the worker only reads files.
     checking_ = std::make_unique<Checking>(content, content.List("sprites"));
-    auto check = [this, &content, first = std::move(first)] {
-        // The order only decides which files are known first; the recipes join in listed order.
-        const auto& files = checking_->files;
-        std::vector<std::pair<uintmax_t, size_t>> sized;
-        std::vector<size_t> order;
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (std::find(first.begin(), first.end(), files[i].rel) != first.end()) {
-                order.push_back(i);
-                continue;
-            }
-            std::error_code ec;
-            const uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(content.Find(files[i].rel)) / files[i].rel, ec);
-            sized.push_back({ec ? 0 : bytes, i});
+    // The order only decides which files are known first; the recipes join in listed
+    // order. It is fixed here, so that a caller of Knows can check files from the start.
+    const auto& files = checking_->files;
+    std::vector<std::pair<uintmax_t, size_t>> sized;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (std::find(first.begin(), first.end(), files[i].rel) != first.end()) {
+            order.push_back(i);
+            continue;
         }
-        std::stable_sort(sized.begin(), sized.end());
-        for (auto& [bytes, i] : sized) order.push_back(i);
-        Scan(content, order);
-    };
+        std::error_code ec;
+        const uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(content.Find(files[i].rel)) / files[i].rel, ec);
+        sized.push_back({ec ? 0 : bytes, i});
+    }
+    std::stable_sort(sized.begin(), sized.end());
+    for (auto& [bytes, i] : sized) order.push_back(i);
+    checking_->order = std::move(order);
+    checking_->ordered = true;
+    auto check = [this, &content] { Scan(content, checking_->order); };
     try {
         scanned_ = std::async(std::launch::async, check).share();
     } catch (const std::system_error&) {
@@ -78,8 +79,10 @@ void SpriteCatalog::Scan(const Content& content, const std::vector<size_t>& orde
     // recipe lies is kept, and reading it waits until it is asked for.
     Checking& c = *checking_;
     std::vector<Checking::File>& files = c.files;
-    c.order = order;
-    c.ordered.store(true, std::memory_order_release);
+    if (!c.ordered) {
+        c.order = order;
+        c.ordered.store(true, std::memory_order_release);
+    }
     // The files are checked side by side (a caller of Knows may take some); their recipes
     // join in the listed order once all are.
     auto scan = [&] {
