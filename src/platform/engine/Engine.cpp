@@ -653,6 +653,18 @@ const std::vector<Component*>& Engine::SteppingComponents() {
     return steppingCache_;
 }
 
+// The active components whose frame may do something, in the same order: one that has
+// shown it does nothing is left out (it would be passed by), and so never touched.
+const std::vector<Component*>& Engine::FramingComponents() {
+    if (framingVersion_ == structureVersion_ && !framingStale_) return framingCache_;
+    framingCache_.clear();
+    for (Component* c : ActiveComponents())
+        if (!c->noFrame_) framingCache_.push_back(c);
+    framingVersion_ = structureVersion_;
+    framingStale_ = false;
+    return framingCache_;
+}
+
 void Engine::RunStarts() {
     // Nothing new to start, and nothing shown, woken or switched on since the last look
     // (each of those changes the structure): the waiting ones still wait.
@@ -769,9 +781,12 @@ void Engine::Frame(double realDeltaTime) {
         RunFixedSteps();
     }
     std::vector<Component*>& running = runningCopy_;                             // 5
-    running = ActiveComponents();
-    for (Component* c : running)
-        if (c->activeNow_ && !c->noFrame_) Guard(*c, "OnFrame", [&] { c->OnFrame(); });
+    running = FramingComponents();
+    for (Component* c : running) {
+        if (!c->activeNow_ || c->noFrame_) continue;
+        Guard(*c, "OnFrame", [&] { c->OnFrame(); });
+        if (c->noFrame_) framingStale_ = true;
+    }
     RunTimers();                                                                 // 6
     for (System* s : systems_) s->BeforeRemovals();                              // 7
     RemoveDestroyed();

@@ -247,6 +247,7 @@ private:
     static bool CollectActive(Object& o, std::vector<Component*>& list);
     static void Unquiet(Object* o);
     const std::vector<Component*>& SteppingComponents();
+    const std::vector<Component*>& FramingComponents();
     void StructureChanged() { ++structureVersion_; }
     // Changes that can alter what any lookup by name or tag finds (objects shown, hidden,
     // destroyed, removed or moved in the tree); a new or renamed object only alters the
@@ -328,6 +329,9 @@ private:
     uint64_t steppingVersion_ = 0;
     bool steppingStale_ = true;
     std::vector<Component*> steppingCache_;
+    uint64_t framingVersion_ = 0;  // likewise for the frame's components
+    bool framingStale_ = true;
+    std::vector<Component*> framingCache_;
     std::vector<std::shared_ptr<ComponentHandle>> held_;  // see HoldStepsUntilPrefsWritten
     uint64_t heldAt_ = 0;                                  // the prefs' revision they were held at
     void ResumeAllHeld();
