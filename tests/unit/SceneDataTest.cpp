@@ -191,6 +191,29 @@ TEST(SceneData, TemplatesWithOverridesAndSharedTuningLoad) {
     EXPECT_EQ(player->Position(), glm::vec3(-4, 1, 0));
 }
 
+// Many references in one scene: each finds the first object of its name in scene order,
+// hidden ones included, and a field read again drops the reference it held before.
+TEST(SceneData, ManyReferencesFindTheFirstOfTheirNameAndRereadFieldsDropTheOldOne) {
+    TestContent content;
+    content.Write("templates/probe.json", R"({"name": "P", "components": [{"type": "Probe", "fields": {"target": "Ghost"}}]})");
+    std::string objects = R"({"name": "Box", "active": false, "children": [{"name": "Twin"}]}, {"name": "Twin"})";
+    for (int i = 0; i < 8; ++i)
+        objects += R"(, {"template": "probe", "name": "P)" + std::to_string(i) + R"(", "fields": {"Probe": {"target": "Twin"}}})";
+    content.Write("scenes/s.json", R"({"objects": [)" + objects + "]}");
+    ComponentRegistry registry;
+    RegisterProbe(registry);
+    Headless game(registry, content.Root(), std::make_unique<MemoryPrefs>(), 1);
+    auto problems = game.engine->LoadSceneNow("s");
+    EXPECT_TRUE(problems.empty()) << problems[0];
+    const Object* first = game.engine->FindAny("Box/Twin");
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 8; ++i) {
+        const Object* p = game.engine->FindAny("P" + std::to_string(i));
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->GetComponent<Probe>()->target.Get(), first) << i;
+    }
+}
+
 TEST(SceneData, ASceneWithProblemsStillLoadsWhatItCanAndReportsFaults) {
     TestContent content;
     content.Write("scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Probe"}]}]})");
