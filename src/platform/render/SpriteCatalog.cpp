@@ -26,7 +26,6 @@ struct SpriteCatalog::Checking {
     const Content& content;
     std::vector<File> files;     // in listed order
     std::vector<size_t> order;   // of checking (indices into files), fixed before it starts
-    std::atomic<bool> ordered{false};  // order is there
     std::atomic<size_t> next{0};  // in order: the next file nobody has taken
     std::vector<char> done;      // files[i] is checked, its outline complete (under checkingLock_)
     size_t checked = 0;          // how many are (likewise)
@@ -38,9 +37,10 @@ SpriteCatalog::~SpriteCatalog() { Ready(); }
 
 SpriteCatalog::SpriteCatalog(const Content& content) {
     checking_ = std::make_unique<Checking>(content, content.List("sprites"));
-    std::vector<size_t> order(checking_->files.size());
+    std::vector<size_t>& order = checking_->order;
+    order.resize(checking_->files.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    Scan(content, order);
+    Scan(content);
 }
 
 SpriteCatalog::SpriteCatalog(const Content& content, Background, std::vector<std::string> first) {
@@ -63,8 +63,7 @@ SpriteCatalog::SpriteCatalog(const Content& content, Background, std::vector<std
     std::stable_sort(sized.begin(), sized.end());
     for (auto& [bytes, i] : sized) order.push_back(i);
     checking_->order = std::move(order);
-    checking_->ordered = true;
-    auto check = [this, &content] { Scan(content, checking_->order); };
+    auto check = [this, &content] { Scan(content); };
     try {
         scanned_ = std::async(std::launch::async, check).share();
     } catch (const std::system_error&) {
@@ -72,17 +71,13 @@ SpriteCatalog::SpriteCatalog(const Content& content, Background, std::vector<std
     }
 }
 
-void SpriteCatalog::Scan(const Content& content, const std::vector<size_t>& order) {
+void SpriteCatalog::Scan(const Content& content) {
     // Every folder's recipes, each file once: the earlier folder's copy wins. Listed
     // through the content, which reports an unreadable folder or a link loop instead of
     // throwing. A file is held to the same bounds as any content file; only where each
     // recipe lies is kept, and reading it waits until it is asked for.
     Checking& c = *checking_;
     std::vector<Checking::File>& files = c.files;
-    if (!c.ordered) {
-        c.order = order;
-        c.ordered.store(true, std::memory_order_release);
-    }
     // The files are checked side by side (a caller of Knows may take some); their recipes
     // join in the listed order once all are.
     auto scan = [&] {
@@ -121,7 +116,6 @@ void SpriteCatalog::Scan(const Content& content, const std::vector<size_t>& orde
 }
 
 bool SpriteCatalog::CheckNext(Checking& c) const {
-    if (!c.ordered.load(std::memory_order_acquire)) return false;
     const size_t k = c.next++;
     if (k >= c.order.size()) return false;
     const size_t i = c.order[k];

@@ -62,8 +62,9 @@ private:
     };
     const SpriteRecipe& Read(const Entry& e) const;
     struct Checking;  // the files being checked, each usable as soon as it is
-    // Checks the files in `order` (their indices), then takes their recipes in listed order.
-    void Scan(const Content& content, const std::vector<size_t>& order);
+    // Checks the files in the order the constructor fixed, then takes their recipes in
+    // listed order.
+    void Scan(const Content& content);
     // Checks the next file in order that nobody has taken; false when none is left.
     bool CheckNext(Checking& c) const;
     void Ready() const {
