@@ -384,14 +384,9 @@ void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& t
         // then need neither drawing nor counting as a change (a scene behind the menu).
         const bool covers = c.a == 255 && clips_.empty() && q[0].x <= 0 && q[3].y <= 0 &&
                             q[1].x >= static_cast<float>(size_.x) && q[0].y >= static_cast<float>(size_.y);
-        if (covers && pending && !pending->text) {
-            // Whether it hides the rest depends on the picture: it is wanted now.
-            texture = Texture(pending->sprite);
+        if (covers && !(pending && pending->text)) {
+            if (!Cover(texture, pending ? &pending->sprite : nullptr)) return;
             pending = nullptr;
-            if (!texture) return;
-        }
-        if (covers && !pending && (!texture || opaque_.count(texture))) {
-            ClearFrame();
         }
     }
     // Strip order (bottom-left, bottom-right, top-left, top-right): SDL's software
@@ -407,6 +402,13 @@ void Painter::DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& t
         pending_.push_back(*pending);
         pending_.back().command = current_.commands.size() - 1;
     }
+}
+
+bool Painter::Cover(SDL_Texture*& texture, const std::string* later) {
+    // Whether it hides the rest depends on the picture: it is wanted now.
+    if (later && !(texture = Texture(*later))) return false;
+    if (!texture || opaque_.count(texture)) ClearFrame();
+    return true;
 }
 
 void Painter::DrawSprite(const std::string& sprite, const Quad& quad, const Color& tint, glm::vec4 uv) {
@@ -439,12 +441,8 @@ void Painter::DrawMesh(const std::string& sprite, const std::vector<Vertex>& ver
         const glm::vec2 lo = glm::min(a, r), hi = glm::max(a, r);
         if (a.y == b.y && l.y == r.y && a.x == l.x && b.x == r.x && lo.x <= 0 && lo.y <= 0 &&
             hi.x >= static_cast<float>(size_.x) && hi.y >= static_cast<float>(size_.y)) {
-            if (later) {
-                t = Texture(sprite);
-                later = false;
-                if (!t) return;
-            }
-            if (!t || opaque_.count(t)) ClearFrame();
+            if (!Cover(t, later ? &sprite : nullptr)) return;
+            later = false;
         }
     }
     size_t firstVertex = current_.vertices.size(), firstIndex = current_.indices.size();

@@ -191,6 +191,10 @@ private:
     // With `pending`, the texture is made at End (texture is then null until).
     void DrawTexture(SDL_Texture* texture, const Quad& quad, const Color& tint, glm::vec4 uv,
                      const Pending* pending = nullptr);
+    // For a quad drawn over the whole output at full alpha: what was drawn before it goes
+    // when the picture is opaque (or a plain fill). A sprite still `later` (not a texture
+    // yet) is made into one now; false when it cannot be, and nothing is to be drawn.
+    bool Cover(SDL_Texture*& texture, const std::string* later);
     // The sprite's texture if there is one; else whether it can be drawn at End.
     bool Known(const std::string& sprite, SDL_Texture*& texture) const;
     void AddGeometry(SDL_Texture* texture, const Vertex2* v, int count, const int* indices, int indexCount);
