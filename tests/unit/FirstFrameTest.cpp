@@ -236,4 +236,53 @@ TEST(FirstFrame, WhatAnOpaqueCoverHidesIsMadeOnlyWhenShown) {
     }
 }
 
+// A cover that is a picture not yet made: it is made at once to tell whether it hides the
+// rest, as a quad and as a mesh alike; a see-through one hides nothing.
+TEST(FirstFrame, APictureCoverIsMadeAtOnceAndHidesOnlyWhenOpaque) {
+    SharedWindow();
+    TestContent content;
+    content.Write("sprites/test.json", R"({"sprites": {
+        "red": {"size": [50, 50], "shapes": [{"type": "rect", "rect": [0, 0, 50, 50], "fill": "#ff0000"}]},
+        "wall": {"size": [200, 100], "shapes": [{"type": "rect", "rect": [0, 0, 200, 100], "fill": "#0000ff"}]},
+        "glass": {"size": [200, 100], "shapes": [{"type": "rect", "rect": [100, 0, 100, 100], "fill": "#0000ff"}]}}})");
+    Content data(std::vector<std::string>{content.Root()});
+    SpriteCatalog sprites(data);
+    FontCache fonts(FontCache::DefaultRegular(), FontCache::DefaultBold());
+    const glm::ivec2 size{200, 100};
+    const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+    const glm::mat3 toScreen(1, 0, 0, 0, -1, 0, 0, h, 1);
+    struct Case {
+        const char* cover;
+        bool mesh;
+        size_t textures;  // the cover alone, or with the picture, the text and its outline under it
+    };
+    for (const Case& c : {Case{"wall", false, 1}, Case{"wall", true, 1}, Case{"glass", false, 4}, Case{"glass", true, 4}}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        {
+            Painter p(r, sprites, fonts);
+            p.Begin(size, Color{0, 0, 0, 1});
+            p.DrawSprite("red", {glm::vec2(0, 50), glm::vec2(50, 50), glm::vec2(50, 0), glm::vec2(0, 0)}, Color{1, 1, 1, 1});
+            Painter::TextStyle style;
+            style.fontSize = 30;
+            style.outlineWidth = 2;
+            style.color = Color{1, 1, 1, 1};
+            p.DrawText("Hidden", style, toScreen, {60, 0}, {200, 100});
+            if (c.mesh)
+                p.DrawMesh(c.cover, {{{0, 0}, {0, 0}}, {{w, 0}, {1, 0}}, {{0, h}, {0, 1}}, {{w, h}, {1, 1}}}, {0, 1, 2, 1, 2, 3},
+                           Color{1, 1, 1, 1});
+            else
+                p.DrawSprite(c.cover, {glm::vec2(0, h), glm::vec2(w, h), glm::vec2(w, 0), glm::vec2(0, 0)}, Color{1, 1, 1, 1});
+            p.End();
+            const Bitmap shown = p.ReadPixels();
+            const std::string what = std::string(c.cover) + (c.mesh ? " mesh" : " quad");
+            EXPECT_EQ(p.MadeTextures(), c.textures) << what;
+            EXPECT_EQ(shown.At(150, 50)[2], 255) << what;  // the cover is there
+            EXPECT_EQ(shown.At(25, 25)[0], c.textures == 1 ? 0 : 255) << what;  // the picture only under glass
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+}
+
 }  // namespace
