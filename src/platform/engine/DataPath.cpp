@@ -4,33 +4,42 @@
 
 namespace platform {
 
-void DataPath::SpellInto(std::string& out) const {
-    switch (kind_) {
+// One piece of a path: what comes before it (`before` spells the parent), then its own texts.
+template <class Before>
+void DataPath::SpellPiece(std::string& out, Kind kind, const Content* content, std::string_view own,
+                          std::string_view piece, std::string_view key, size_t index, bool hasParent,
+                          Before&& before) {
+    switch (kind) {
         case Kind::kPieces:
-            if (parent_) parent_->SpellInto(out);
-            out += own_;
+            if (hasParent) before();
+            out += own;
             break;
         case Kind::kFile:
-            out += content_->Shown(std::string(key_));
+            out += content->Shown(std::string(key));
             break;
         case Kind::kTuning: {
-            const auto slash = key_.find('/');
-            out += content_->Shown("tuning/" + std::string(key_.substr(0, slash)) + ".json");
+            const auto slash = key.find('/');
+            out += content->Shown("tuning/" + std::string(key.substr(0, slash)) + ".json");
             out += ": ";
-            out += slash == std::string_view::npos ? std::string_view("/") : key_.substr(slash);
+            out += slash == std::string_view::npos ? std::string_view("/") : key.substr(slash);
             out += " (the value of ";
-            parent_->SpellInto(out);
+            before();
             out += ")";
             return;
         }
     }
-    out += piece_;
-    if (kind_ == Kind::kPieces) out += key_;
-    if (index_ != std::string::npos) {
+    out += piece;
+    if (kind == Kind::kPieces) out += key;
+    if (index != std::string::npos) {
         out += "[";
-        out += std::to_string(index_);
+        out += std::to_string(index);
         out += "]";
     }
+}
+
+void DataPath::SpellInto(std::string& out) const {
+    SpellPiece(out, kind_, content_, own_, piece_, key_, index_, parent_ != nullptr,
+               [&] { parent_->SpellInto(out); });
 }
 
 KeptPath::KeptPath(const DataPath& path) {
@@ -42,36 +51,10 @@ KeptPath::KeptPath(const DataPath& path) {
                           p->parent_ != nullptr});
 }
 
-// As DataPath::SpellInto, over the copied pieces.
 void KeptPath::SpellInto(std::string& out, size_t at) const {
     const Node& n = nodes_[at];
-    switch (n.kind) {
-        case DataPath::Kind::kPieces:
-            if (n.hasParent) SpellInto(out, at + 1);
-            out += n.own;
-            break;
-        case DataPath::Kind::kFile:
-            out += n.content->Shown(n.key);
-            break;
-        case DataPath::Kind::kTuning: {
-            const std::string_view key = n.key;
-            const auto slash = key.find('/');
-            out += n.content->Shown("tuning/" + std::string(key.substr(0, slash)) + ".json");
-            out += ": ";
-            out += slash == std::string_view::npos ? std::string_view("/") : key.substr(slash);
-            out += " (the value of ";
-            SpellInto(out, at + 1);
-            out += ")";
-            return;
-        }
-    }
-    out += n.piece;
-    if (n.kind == DataPath::Kind::kPieces) out += n.key;
-    if (n.index != std::string::npos) {
-        out += "[";
-        out += std::to_string(n.index);
-        out += "]";
-    }
+    DataPath::SpellPiece(out, n.kind, n.content, n.own, n.piece, n.key, n.index, n.hasParent,
+                         [&] { SpellInto(out, at + 1); });
 }
 
 std::string KeptPath::Spell() const {

@@ -85,6 +85,11 @@ private:
     friend class KeptPath;
     enum class Kind { kPieces, kFile, kTuning };
     void SpellInto(std::string& out) const;
+    // Shared by both kinds of path (defined and used in DataPath.cpp only).
+    template <class Before>
+    static void SpellPiece(std::string& out, Kind kind, const Content* content, std::string_view own,
+                           std::string_view piece, std::string_view key, size_t index, bool hasParent,
+                           Before&& before);
 
     Kind kind_ = Kind::kPieces;
     const DataPath* parent_ = nullptr;
