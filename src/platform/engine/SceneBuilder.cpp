@@ -60,13 +60,11 @@ void SceneBuilder::Error(const std::string& path, const std::string& message) {
 
 void SceneBuilder::Defer(const void* key, std::function<void()> resolve) {
     deferred_.push_back({key, self_, scope_, std::move(resolve)});
-    ++deferredKeys_[key];
+    deferredKeys_.insert(key);
 }
 
 void SceneBuilder::CancelDeferred(const void* key) {
-    auto it = deferredKeys_.find(key);
-    if (it == deferredKeys_.end()) return;
-    deferredKeys_.erase(it);
+    if (deferredKeys_.erase(key) == 0) return;
     std::erase_if(deferred_, [key](const Deferred& d) { return d.key == key; });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/DataPath.h"
@@ -72,9 +73,9 @@ private:
     Engine& engine_;
     std::vector<std::string> errors_;
     std::vector<Deferred> deferred_;
-    // How many entries of deferred_ each key has: nearly every field read cancels its
-    // key's earlier reference, and nearly always there is none to look for.
-    std::unordered_map<const void*, int> deferredKeys_;
+    // The keys that have entries in deferred_: nearly every field read cancels its key's
+    // earlier reference, and nearly always there is none to look for.
+    std::unordered_set<const void*> deferredKeys_;
     std::unordered_map<std::string_view, Object*> named_;
     uint64_t namedVersion_ = 0;
     int searches_ = 0;
