@@ -136,9 +136,7 @@ namespace {
 bool PanelIn(const Object& o, UiTree::KindCache& kinds) {
     for (auto& owned : o.Components()) {
         Component* comp = owned.get();
-        auto found = kinds.find(&comp->Type());
-        if (found == kinds.end()) found = kinds.emplace(&comp->Type(), UiTree::KindsOf(comp)).first;
-        if (found->second.panel) {
+        if (UiTree::KindsOf(comp, kinds).panel) {
             if (Live(comp)) return true;
             break;
         }

@@ -19,7 +19,7 @@
 
 namespace platform {
 
-UiTree::Kinds UiTree::KindsOf(Component* c) {
+UiTree::Kinds UiTree::CastKinds(Component* c) {
     UiTree::Kinds k;
     k.rect = dynamic_cast<UIRect*>(c) != nullptr;
     k.panel = dynamic_cast<Panel*>(c) != nullptr;
@@ -70,9 +70,7 @@ void Visit(std::vector<UiNode>& nodes, size_t& used, Object& o, int parent, UiTr
     n.drawn.clear();
     for (auto& owned : o.Components()) {
         Component* comp = owned.get();
-        auto found = kinds.find(&comp->Type());
-        if (found == kinds.end()) found = kinds.emplace(&comp->Type(), UiTree::KindsOf(comp)).first;
-        const UiTree::Kinds& k = found->second;
+        const UiTree::Kinds& k = UiTree::KindsOf(comp, kinds);
         if (!n.rect && k.rect) n.rect = static_cast<const UIRect*>(comp);
         First(n.panel, k.panel, comp);
         First(n.list, k.list, comp);

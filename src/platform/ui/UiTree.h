@@ -2,13 +2,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/ui/UiPlacement.h"
 
 namespace platform {
 
 class Button;
 class Canvas;
-class Component;
 struct ComponentType;
 class Dropdown;
 class InputField;
@@ -56,7 +56,13 @@ struct UiTree {
         UiNode::Drawn drawnAs = UiNode::Drawn::Image;
     };
     using KindCache = std::unordered_map<const ComponentType*, Kinds>;
-    static Kinds KindsOf(Component* c);
+    // A component's kinds, from the cache or found and kept there.
+    static const Kinds& KindsOf(Component* c, KindCache& kinds) {
+        auto found = kinds.find(&c->Type());
+        if (found == kinds.end()) found = kinds.emplace(&c->Type(), CastKinds(c)).first;
+        return found->second;
+    }
+    static Kinds CastKinds(Component* c);
 
     // Builds the shown part below the canvas's object.
     void Build(Canvas& c, KindCache& kinds);
