@@ -50,20 +50,12 @@ bool MemberWriter::Write(Component& component, const Found& found, const Json& v
     return ok;
 }
 
-namespace {
-// The real a member reads back from Number(v): whole values went through an integer.
-float AsNumberReads(float real) {
-    double v = real;
-    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 2147483647.0)
-        return static_cast<float>(static_cast<long long>(v));
-    return static_cast<float>(v);
-}
-}  // namespace
-
 bool MemberWriter::WriteReals(Component& component, const Found& found, const float* values, int count) {
     if (!found.reals || found.type != &component.Type() || count < 1 || count > 4) return false;
     float v[4];
-    for (int i = 0; i < count; ++i) v[i] = AsNumberReads(values[i]);
+    // Number(v) sends a whole real as an integer, which a member reads back as the same
+    // real, but for -0, which comes back as +0.
+    for (int i = 0; i < count; ++i) v[i] = values[i] == 0.0f ? 0.0f : values[i];
     return (*found.reals)(component, v, count);
 }
 
