@@ -102,8 +102,8 @@ void Animator::Enter(int state) {
     else player->PlayNamed(s.clip);
 }
 
+// (Only asked of transitions that may leave the current state.)
 bool Animator::Ready(const AnimatorController::Transition& t) const {
-    if (t.from >= 0 && t.from != state_) return false;
     if (t.exitTime >= 0 && stateTime_ < t.exitTime * stateLength_) return false;
     for (auto& c : t.conditions) {
         bool v = values_[static_cast<size_t>(c.parameter)];
@@ -122,7 +122,7 @@ void Animator::OnFrame() {
     for (size_t index : m.TransitionsFrom(state_)) {
         const AnimatorController::Transition& t = m.Transitions()[index];
         // A transition waiting for its exit time is a change on its way.
-        if (dt > 0 && t.exitTime >= 0 && (t.from < 0 || t.from == state_) && stateTime_ < t.exitTime * stateLength_) {
+        if (dt > 0 && t.exitTime >= 0 && stateTime_ < t.exitTime * stateLength_) {
             float scale = unscaledTime ? 1.0f : GetEngine().TimeScale();
             if (scale > 0) GetEngine().WakeIn((t.exitTime * stateLength_ - stateTime_) / scale);
         }
