@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <box2d/box2d.h>
+
 #include "PhysicsTestSupport.h"
 #include "platform/engine/FieldAccess.h"
 #include "platform/engine/ValueText.h"
@@ -157,6 +159,54 @@ TEST_F(PhysicsBodiesTest, CollidersLookedAtTogetherAreToldInJoiningOrder) {
     ASSERT_EQ(faults.size(), 4u);
     const char* order[] = {"BoxCollider2D on A", "CircleCollider2D on B", "BoxCollider2D on C", "BoxCollider2D on D"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(faults[i].rfind(std::string("fault ") + order[i] + ":", 0), 0u) << faults[i];
+}
+
+// Colliders without a body share one static Box2D body, whose fixture list (newest
+// first) sets the order of its contacts. However colliders leave and come back, the list
+// must stay as Box2D's own unlinking leaves it.
+TEST_F(PhysicsBodiesTest, SharedStaticFixturesKeepBoxTwoDsOrderAsCollidersComeAndGo) {
+    constexpr int kCells = 12;
+    Json objects = Json::array();
+    for (int i = 0; i < kCells; ++i)
+        objects.push_back({{"name", "S" + std::to_string(i)}, {"position", {i * 2, 0}},
+                           {"components", Json::array({{{"type", "BoxCollider2D"}}})}});
+    Scene("cells", Json{{"objects", objects}}.dump());
+    // Each step names a cell: "-" turns it off (its fixture goes), "+" on again (a new
+    // fixture, first in the list), "x" destroys it.
+    const std::vector<std::vector<std::string>> orders = {
+        {"x0", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10", "x11"},  // as an unload does
+        {"x11", "x10", "x9", "x0", "x5"},
+        {"-3", "-7", "+3", "-0", "x3", "+7", "-11", "x5", "+0", "x7", "+11", "x11", "x0"},
+        {"-6", "-5", "-4", "+5", "+6", "+4", "x4", "x6", "x5", "x8", "x9", "x10", "x11", "x0", "x1", "x2", "x3", "x7"},
+    };
+    for (size_t k = 0; k < orders.size(); ++k) {
+        SCOPED_TRACE("order " + std::to_string(k));
+        game.reset();
+        Load("cells");
+        Frames(1);
+        std::vector<std::string> expect;  // newest first
+        for (int i = kCells - 1; i >= 0; --i) expect.push_back("S" + std::to_string(i));
+        for (const std::string& step : orders[k]) {
+            const std::string name = "S" + step.substr(1);
+            if (step[0] == '+') {
+                O(name).SetActive(true);
+                expect.insert(expect.begin(), name);
+            } else {
+                if (step[0] == '-') O(name).SetActive(false);
+                else E().Destroy(O(name));
+                std::erase(expect, name);
+            }
+            Frames(1);
+            const b2Body* shared = nullptr;
+            for (const b2Body* b = World().Native().GetBodyList(); b; b = b->GetNext())
+                if (b->GetType() == b2_staticBody) shared = b;
+            ASSERT_NE(shared, nullptr);
+            std::vector<std::string> listed;
+            for (b2Fixture* f = const_cast<b2Body*>(shared)->GetFixtureList(); f; f = f->GetNext())
+                listed.push_back(reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->GetObject().Name());
+            ASSERT_EQ(listed, expect) << "after " << step;
+        }
+    }
 }
 
 // The ground is many static cells in one still tree, as the dunes are. A change to a few

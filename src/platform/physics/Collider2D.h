@@ -65,6 +65,9 @@ private:
     PhysicsWorld* world_ = nullptr;
     b2Fixture* fixture_ = nullptr;
     Rigidbody2D* owner_ = nullptr;      // the body the fixture is on; nullptr on the shared static body
+    // On the shared static body: the collider whose fixture is just before this one in
+    // Box2D's list (the next newer one), or nullptr when this one heads it.
+    Collider2D* newer_ = nullptr;
     Rigidbody2D* wantOwner_ = nullptr;  // the body it should be on, as of the last look
     uint64_t order_ = 0;                // when it joined the world: queries list colliders by it
     uint64_t key_ = 0;                  // transform versions of its object chain when last placed

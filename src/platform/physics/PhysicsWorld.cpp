@@ -26,6 +26,25 @@ constexpr float kMinHalfExtent = 0.0005f;
 constexpr float kPlacementTolerance = 1e-5f;
 constexpr float kPi = 3.14159265358979f;
 
+// Box2D finds a fixture to destroy by walking its body's list from the newest, and
+// an unload removes the shared static body's fixtures oldest first, so each walk went
+// through nearly the whole list. The links are private; naming them in an explicit
+// instantiation is the one way the language leaves to reach them without a layout guess.
+template <class Tag, typename Tag::Type Member>
+struct Reach {
+    friend typename Tag::Type Link(Tag) { return Member; }
+};
+struct NextFixture {
+    using Type = b2Fixture* b2Fixture::*;
+    friend Type Link(NextFixture);
+};
+struct FirstFixture {
+    using Type = b2Fixture* b2Body::*;
+    friend Type Link(FirstFixture);
+};
+template struct Reach<NextFixture, &b2Fixture::m_next>;
+template struct Reach<FirstFixture, &b2Body::m_fixtureList>;
+
 bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Changes whenever the object's transform or an ancestor's is written.
@@ -630,7 +649,12 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     def.filter.maskBits = matrix_.Mask(CollisionMatrix::ValidLayer(c.appliedLayer_) ? c.appliedLayer_ : 0);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
-    if (body == staticBody_) CountShared(*c.fixture_, 1);
+    if (body == staticBody_) {
+        CountShared(*c.fixture_, 1);
+        // The new fixture heads the list, before the one that headed it.
+        c.newer_ = nullptr;
+        if (b2Fixture* older = c.fixture_->GetNext()) ColliderOf(older)->newer_ = &c;
+    }
     regroup_ = true;
     MarkDirty(c);
     c.owner_ = owner;
@@ -651,7 +675,10 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
     b2Body* body = c.fixture_->GetBody();
     Rigidbody2D* owner = c.owner_;
-    if (body == staticBody_) CountShared(*c.fixture_, -1);
+    if (body == staticBody_) {
+        CountShared(*c.fixture_, -1);
+        ToListHead(c);
+    }
     // Box2D reports the end of its touching contacts here.
     body->DestroyFixture(c.fixture_);
     regroup_ = true;
@@ -662,6 +689,22 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
         std::erase(owner->attached_, &c);
         ApplyMass(*owner);  // Box2D reset it as the fixture went
     }
+}
+
+void PhysicsWorld::ToListHead(Collider2D& c) {
+    // Unlinked where it is and put first, Box2D's walk finds the fixture at once and
+    // leaves the others in the order an unlink in place would. Nothing else changes:
+    // the contacts, proxies and memory go as before and in the same order.
+    b2Fixture* f = c.fixture_;
+    b2Fixture* older = f->GetNext();
+    Collider2D* newer = c.newer_;
+    if (older) ColliderOf(older)->newer_ = newer;
+    c.newer_ = nullptr;
+    if (!newer) return;  // it heads the list already
+    b2Fixture*& head = staticBody_->*Link(FirstFixture{});
+    newer->fixture_->*Link(NextFixture{}) = older;
+    f->*Link(NextFixture{}) = head;
+    head = f;
 }
 
 void PhysicsWorld::WakeAround(b2Fixture& fixture) {

@@ -126,6 +126,8 @@ private:
     void CreateBody(Rigidbody2D& body);
     void CreateFixture(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
+    // Moves a fixture of the shared static body to the head of its body's list.
+    void ToListHead(Collider2D& collider);
     void Refuse(Collider2D& collider, const std::string& problem);
     void WakeAround(b2Fixture& fixture);
     // The box the broad phase keeps for a fixture of an enabled body (what its queries test).
