@@ -81,18 +81,24 @@ def whole_fight(game, arena, env):
     return played / wall, played
 
 
-def fights(game):
+def fights(game, rounds):
+    """Each arena's whole fight, rounds times, the arenas taken in turn in every round so
+    that a slow minute of the machine falls on all of them alike: the median, the range
+    and each run's figure per arena."""
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    out = {}
-    for n in range(1, 9):
-        speed, played = whole_fight(game, f"arena{n}", env)
-        out[f"arena{n}"] = {"times_real_time": speed, "fight_seconds": played}
-    return out
+    runs = {n: [] for n in range(1, 9)}
+    played = {}
+    for _ in range(rounds):
+        for n in runs:
+            speed, played[n] = whole_fight(game, f"arena{n}", env)
+            runs[n].append(speed)
+    return {f"arena{n}": {"times_real_time": statistics.median(v), "least": min(v), "most": max(v), "runs": v,
+                          "fight_seconds": played[n]} for n, v in runs.items()}
 
 
 def main():
     if sys.argv[1] == "fights":
-        print(json.dumps(fights(sys.argv[2])))
+        print(json.dumps(fights(sys.argv[2], int(os.environ.get("FIGHT_ROUNDS", "9")))))
         return
     game, bare, display = sys.argv[1], sys.argv[2], sys.argv[3]
     rounds = int(os.environ.get("ROUNDS", "5"))
