@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ComponentType.h"
@@ -37,11 +39,13 @@ public:
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (auto& [n, t] : types_) names.push_back(n);
+        std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    std::map<std::string, std::unique_ptr<ComponentType>> types_;
+    // Hashed: a big scene looks a type up for each of its thousands of components.
+    std::unordered_map<std::string, std::unique_ptr<ComponentType>> types_;
     std::map<std::type_index, const ComponentType*> byTypeId_;
 };
 

@@ -86,12 +86,16 @@ struct FieldTraits<std::string> {
 };
 
 namespace detail {
-inline bool ReadReals(const Json& j, float* out, size_t minCount, size_t maxCount, const std::string& name,
+// The type's name is spelled only for a problem: some are too long to be kept without
+// an allocation, and a scene reads thousands of these.
+inline bool ReadReals(const Json& j, float* out, size_t minCount, size_t maxCount, std::string (*name)(),
                       const ReadArgs& a) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return a.Fail(name, j);
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return a.Fail(name, j[i]);
-        out[i] = j[i].get<float>();
+    if (!j.is_array()) return a.Fail(name(), j);
+    const Json::array_t& items = j.get_ref<const Json::array_t&>();
+    if (items.size() < minCount || items.size() > maxCount) return a.Fail(name(), j);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].is_number()) return a.Fail(name(), items[i]);
+        out[i] = items[i].get<float>();
     }
     return true;
 }
@@ -103,7 +107,7 @@ struct FieldTraits<glm::vec2> {
     static std::string Plural() { return "pairs of reals"; }
     static bool Read(const Json& j, glm::vec2& out, const ReadArgs& a) {
         float v[2] = {0, 0};
-        if (!detail::ReadReals(j, v, 2, 2, Name(), a)) return false;
+        if (!detail::ReadReals(j, v, 2, 2, &Name, a)) return false;
         out = {v[0], v[1]};
         return true;
     }
@@ -116,7 +120,7 @@ struct FieldTraits<glm::vec3> {
     static std::string Plural() { return "vectors"; }
     static bool Read(const Json& j, glm::vec3& out, const ReadArgs& a) {
         float v[3] = {0, 0, 0};
-        if (!detail::ReadReals(j, v, 2, 3, Name(), a)) return false;
+        if (!detail::ReadReals(j, v, 2, 3, &Name, a)) return false;
         out = {v[0], v[1], v[2]};
         return true;
     }
@@ -129,7 +133,7 @@ struct FieldTraits<Color> {
     static std::string Plural() { return "colours"; }
     static bool Read(const Json& j, Color& out, const ReadArgs& a) {
         float v[4] = {1, 1, 1, 1};
-        if (!detail::ReadReals(j, v, 3, 4, Name(), a)) return false;
+        if (!detail::ReadReals(j, v, 3, 4, &Name, a)) return false;
         out = {v[0], v[1], v[2], v[3]};
         return true;
     }
@@ -274,7 +278,7 @@ struct FieldTraits<Array<E>> {
         out.Items().assign(j.size(), E{});
         bool ok = true;
         for (size_t i = 0; i < j.size(); ++i)
-            ok = FieldTraits<E>::Read(j[i], out.Items()[i], a.At("[" + std::to_string(i) + "]")) && ok;
+            ok = FieldTraits<E>::Read(j[i], out.Items()[i], ReadArgs{a.ctx, DataPath::Index(a.path, "", i), a.key}) && ok;
         return ok;
     }
     static std::string Text(const Array<E>& v) {

@@ -326,7 +326,8 @@ void SceneBuilder::ApplyEntry(Object& o, const Entry& e, const DataPath& where, 
         const Json& f = *e.fields;
         if (!f.is_object()) Error(where + ".fields", "expected an object of component names, found " + JsonKindName(f));
         else
-            for (auto& [type, values] : f.items()) ApplyFields(o, type, values, DataPath::Then(where, ".fields.", type));
+            for (auto it = f.begin(); it != f.end(); ++it)
+                ApplyFields(o, it.key(), it.value(), DataPath::Then(where, ".fields.", it.key()));
     }
     if (e.children) {
         const Json& c = *e.children;
@@ -339,7 +340,9 @@ void SceneBuilder::ApplyEntry(Object& o, const Entry& e, const DataPath& where, 
         if (!ov.is_object()) {
             Error(where + ".overrides", "expected an object of child paths, found " + JsonKindName(ov));
         } else {
-            for (auto& [path, entry] : ov.items()) {
+            for (auto it = ov.begin(); it != ov.end(); ++it) {
+                const std::string& path = it.key();
+                const Json& entry = it.value();
                 const DataPath at = DataPath::Then(where, ".overrides.", path);
                 Object* child = o.FindChild(path);
                 if (!child) {
@@ -419,7 +422,10 @@ void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Jso
     }
     Object* savedSelf = self_;
     self_ = &o;
-    for (auto& [name, value] : fields.items()) {
+    // (Iterated plainly: items() spells an index text for each loop it starts.)
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const std::string& name = it.key();
+        const Json& value = it.value();
         const DataPath at = DataPath::Then(where, ".", name);
         const FieldInfo* f = comp->Type().FindField(name);
         if (!f) {
@@ -442,17 +448,28 @@ void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Jso
 
 bool ReadCall(const Json& j, Call& out, const ReadArgs& a) {
     if (!j.is_object()) return a.Fail(FieldTraits<Call>::Name(), j);
-    for (const char* key : {"target", "component", "operation"})
-        if (!j.contains(key) || !j[key].is_string()) {
-            a.ctx.Error(a.path + "." + key, "expected a text");
+    // The keys are found in one pass (a menu binds hundreds of calls).
+    const char* const names[] = {"target", "component", "operation"};
+    const Json* texts[3] = {nullptr, nullptr, nullptr};
+    const Json* args = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string_view k = it.key();
+        if (k == "target") texts[0] = &it.value();
+        else if (k == "component") texts[1] = &it.value();
+        else if (k == "operation") texts[2] = &it.value();
+        else if (k == "args") args = &it.value();
+    }
+    for (size_t i = 0; i < 3; ++i)
+        if (!texts[i] || !texts[i]->is_string()) {
+            a.ctx.Error(a.path + "." + names[i], "expected a text");
             return false;
         }
-    out.component = j["component"].get<std::string>();
-    out.operation = j["operation"].get<std::string>();
+    out.component = texts[1]->get<std::string>();
+    out.operation = texts[2]->get<std::string>();
     out.args.clear();
-    if (j.contains("args")) {
-        if (!j["args"].is_array()) return a.At(".args").Fail("an array of arguments", j["args"]);
-        for (auto& v : j["args"]) out.args.push_back(v);
+    if (args) {
+        if (!args->is_array()) return a.At(".args").Fail("an array of arguments", *args);
+        for (auto& v : *args) out.args.push_back(v);
     }
     const ComponentType* type = a.ctx.GetEngine().Registry().Find(out.component);
     if (!type) {
@@ -472,7 +489,7 @@ bool ReadCall(const Json& j, Call& out, const ReadArgs& a) {
     LoadContext* ctx = &a.ctx;
     const DataPath at = DataPath::Then(a.path, ".target");
     KeptPath path(at);
-    std::string ref = j["target"].get<std::string>();
+    std::string ref = texts[0]->get<std::string>();
     Call* target = &out;
     a.ctx.Defer(a.key, [ctx, ref, path = std::move(path), target] {
         Object* o = ctx->ResolveObject(ref, path);
