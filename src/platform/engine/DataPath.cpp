@@ -43,17 +43,27 @@ void DataPath::SpellInto(std::string& out) const {
 }
 
 KeptPath::KeptPath(const DataPath& path) {
-    size_t length = 0;
-    for (const DataPath* p = &path; p; p = p->parent_) ++length;
+    size_t length = 0, chars = 0;
+    for (const DataPath* p = &path; p; p = p->parent_) {
+        ++length;
+        chars += p->own_.size() + p->piece_.size() + p->key_.size();
+    }
     nodes_.reserve(length);
-    for (const DataPath* p = &path; p; p = p->parent_)
-        nodes_.push_back({p->kind_, p->content_, p->own_, std::string(p->piece_), std::string(p->key_), p->index_,
-                          p->parent_ != nullptr});
+    text_.reserve(chars);
+    auto keep = [this](std::string_view t) {
+        Span s{text_.size(), t.size()};
+        text_ += t;
+        return s;
+    };
+    for (const DataPath* p = &path; p; p = p->parent_) {
+        const Span own = keep(p->own_), piece = keep(p->piece_), key = keep(p->key_);
+        nodes_.push_back({p->kind_, p->content_, own, piece, key, p->index_, p->parent_ != nullptr});
+    }
 }
 
 void KeptPath::SpellInto(std::string& out, size_t at) const {
     const Node& n = nodes_[at];
-    DataPath::SpellPiece(out, n.kind, n.content, n.own, n.piece, n.key, n.index, n.hasParent,
+    DataPath::SpellPiece(out, n.kind, n.content, Text(n.own), Text(n.piece), Text(n.key), n.index, n.hasParent,
                          [&] { SpellInto(out, at + 1); });
 }
 

@@ -108,15 +108,21 @@ public:
     std::string Spell() const;
 
 private:
+    // A text of a node, kept in text_ (by place, so that a moved path keeps it).
+    struct Span {
+        size_t at = 0, size = 0;
+    };
     struct Node {
         DataPath::Kind kind;
         const Content* content;
-        std::string own, piece, key;
+        Span own, piece, key;
         size_t index;
         bool hasParent;  // the next node
     };
     void SpellInto(std::string& out, size_t at) const;
+    std::string_view Text(Span s) const { return std::string_view(text_).substr(s.at, s.size); }
     std::vector<Node> nodes_;  // the path itself first, then up its chain
+    std::string text_;         // every node's texts, one after another: a scene keeps hundreds of paths
 };
 
 }  // namespace platform
