@@ -36,6 +36,7 @@
 #include "platform/runner/ServiceCommands.h"
 #include "platform/system/SdlLibraries.h"
 #include "platform/system/SystemServices.h"
+#include "platform/system/Threads.h"
 #include "match/Translate.h"
 #include "platform/ui/TextFitCheck.h"
 #include "platform/ui/UiRunnerCommands.h"
@@ -243,9 +244,9 @@ std::unique_ptr<Game> Build(const std::vector<std::string>& content, const std::
     data.SetSpriteNames(sprites.NameSet());
     // Reading every recipe to tell of broken ones is left to a worker, so the first frame
     // waits only for the pictures it shows (the catalogue may be read from both at once).
-    g->recipeProblems = std::async(std::launch::async, [&sprites] {
+    g->recipeProblems = std::async(std::launch::async, platform::AwayFromStarter([&sprites] {
         for (auto& p : sprites.Problems()) std::cerr << p << "\n";
-    });
+    }));
     auto& renderer = g->renderer.emplace(engine, sprites);  // provides itself and joins the systems
     g->ui.emplace(engine, &input, &renderer);                // likewise, after the input
     auto& notices = g->notices.emplace(engine);
@@ -273,7 +274,7 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     // the window opens here: each takes about as long as the other.
     std::thread libraries;
     try {
-        libraries = std::thread(platform::LoadWindowLibraries);
+        libraries = std::thread(platform::AwayFromStarter(platform::LoadWindowLibraries));
     } catch (const std::system_error&) {
         // No thread to be had: SDL loads them itself.
     }
@@ -283,8 +284,9 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
             if (t.joinable()) t.join();
         }
     } joined{libraries};
-    auto building = std::async(std::launch::async, Build, std::cref(content), std::cref(scene), profilePath,
-                               std::move(prefs), aside, offline);
+    auto building = std::async(std::launch::async, platform::AwayFromStarter([&, prefs = std::move(prefs)]() mutable {
+        return Build(content, scene, profilePath, std::move(prefs), aside, offline);
+    }));
     platform::SdlWindow window("Pocket Arena", 1280, 720);
     if (libraries.joinable()) libraries.join();
     platform::ReleaseWindowLibraries();  // a driver the window did not take goes again
@@ -297,12 +299,12 @@ int Play(const std::vector<std::string>& content, const std::string& scene, cons
     // start-up runs at the same time); the music starts once it is there.
     platform::AudioSystem& audio = *game->audio;
     window.AfterFirstFrame([&audio] {
-        audio.OpenLater(std::async(std::launch::async, []() -> std::unique_ptr<platform::AudioBackend> {
+        audio.OpenLater(std::async(std::launch::async, platform::AwayFromStarter([]() -> std::unique_ptr<platform::AudioBackend> {
             std::string problem;
             auto speakers = platform::SdlAudioBackend::Open(problem);
             if (!speakers) std::cerr << "playing without sound: " << problem << "\n";
             return speakers;
-        }));
+        })));
     });
     window.Run(engine, game->input);
     engine.Clear();  // before the systems the objects use go away

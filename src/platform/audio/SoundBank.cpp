@@ -1,4 +1,5 @@
 #include "platform/audio/SoundBank.h"
+#include "platform/system/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -174,7 +175,7 @@ bool SoundBank::Queue(const std::string& name, std::packaged_task<Made()> task, 
     if (workerDone_) {
         if (worker_.joinable()) worker_.join();  // it has left its loop already
         try {
-            worker_ = std::thread([this] {
+            worker_ = std::thread(AwayFromStarter([this] {
                 for (;;) {
                     Job* next = nullptr;
                     {
@@ -198,7 +199,7 @@ bool SoundBank::Queue(const std::string& name, std::packaged_task<Made()> task, 
                     }
                     if (!next->claimed.exchange(true)) next->task();
                 }
-            });
+            }));
             workerDone_ = false;
         } catch (const std::system_error&) {
             // No thread to be had: the job is done when its sound is asked for.

@@ -1,4 +1,5 @@
 #include "platform/engine/Content.h"
+#include "platform/system/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,7 +74,7 @@ void Content::ReadTemplatesAhead() {
     }
     try {
         // The worker reads files and fills its own promises; it touches nothing else here.
-        ahead->worker = std::thread([this, reads = &ahead->reads] {
+        ahead->worker = std::thread(AwayFromStarter([this, reads = &ahead->reads] {
             for (auto& [name, r] : *reads) {
                 if (r.taken) {
                     r.promise.set_value(std::nullopt);
@@ -82,7 +83,7 @@ void Content::ReadTemplatesAhead() {
                 std::string error;
                 r.promise.set_value(ReadFile("templates/" + name + ".json", error));
             }
-        });
+        }));
     } catch (const std::system_error&) {
         return;  // no worker to be had: each template is read when first asked for
     }
@@ -96,7 +97,7 @@ void Content::ReadFilesAhead(std::vector<std::string> filesAndFolders) {
         // The worker lists and reads files and keeps what it read in its own map; it
         // touches nothing else here (a folder it cannot list is reported by the listing
         // that needs it, not by this).
-        ahead->worker = std::thread([this, items = std::move(filesAndFolders), a = ahead.get()] {
+        ahead->worker = std::thread(AwayFromStarter([this, items = std::move(filesAndFolders), a = ahead.get()] {
             for (const std::string& folder : items) {
                 std::vector<std::string> files;
                 if (fs::path(folder).extension() == ".json") files.push_back(folder);
@@ -129,7 +130,7 @@ void Content::ReadFilesAhead(std::vector<std::string> filesAndFolders) {
                     if (!a->asked.count(relative)) a->ready.emplace(relative, std::move(r));
                 }
             }
-        });
+        }));
     } catch (const std::system_error&) {
         return;  // no worker to be had: each file is read when first asked for
     }

@@ -1,4 +1,5 @@
 #include "platform/engine/Engine.h"
+#include "platform/system/Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -373,11 +374,11 @@ void Engine::ReadScenesAhead(const std::vector<std::string>& names) {
         cached.aheadStamp = content_.Stamp(relative);
         try {
             // Reading touches nothing but the files, so the worker shares no state.
-            cached.ahead = std::async(std::launch::async, [this, relative]() -> std::shared_ptr<const Json> {
+            cached.ahead = std::async(std::launch::async, AwayFromStarter([this, relative]() -> std::shared_ptr<const Json> {
                 std::string error;
                 auto read = content_.ReadFile(relative, error);
                 return read ? std::make_shared<const Json>(std::move(*read)) : nullptr;
-            });
+            }));
         } catch (const std::system_error&) {
             // No worker to be had: the scene is read at its load.
         }

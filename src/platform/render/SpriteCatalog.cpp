@@ -1,4 +1,5 @@
 #include "platform/render/SpriteCatalog.h"
+#include "platform/system/Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,7 +66,7 @@ SpriteCatalog::SpriteCatalog(const Content& content, Background, std::vector<std
     checking_->order = std::move(order);
     auto check = [this, &content] { Scan(content); };
     try {
-        scanned_ = std::async(std::launch::async, check).share();
+        scanned_ = std::async(std::launch::async, AwayFromStarter(check)).share();
     } catch (const std::system_error&) {
         check();  // no worker to be had
     }
@@ -87,7 +88,7 @@ void SpriteCatalog::Scan(const Content& content) {
     const unsigned threads = std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u),
                                                 static_cast<unsigned>(files.size()));
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(scan);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(AwayFromStarter(scan));
     scan();
     for (auto& th : pool) th.join();
     {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/Threads.h"
+
 namespace platform {
 
 // Results made ahead on worker threads, in the order they were asked for. Whoever wants
@@ -39,7 +41,7 @@ public:
         unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
         threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs_.size() / 4 + 1));
         try {
-            for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, body] { body(*this); });
+            for (unsigned t = 0; t < threads; ++t) workers_.emplace_back(AwayFromStarter([this, body] { body(*this); }));
         } catch (const std::system_error&) {
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/runner/Headless.h"
+#include "platform/system/Threads.h"
 
 #include <chrono>
 #include <future>
@@ -23,7 +24,7 @@ Headless::Sounds Headless::ReadSoundsAhead(std::vector<std::string> contentRoots
         return SoundBank::ReadRecipes(files);
     };
     try {
-        sounds.recipes = std::async(std::launch::async, read);
+        sounds.recipes = std::async(std::launch::async, AwayFromStarter(read));
     } catch (const std::system_error&) {
         // No worker to be had: read here.
         std::promise<SoundBank::Recipes> now;
