@@ -210,10 +210,13 @@ TEST(SceneData, TemplatesWithOverridesAndSharedTuningLoad) {
 // hidden ones included, and a field read again drops the reference it held before.
 TEST(SceneData, ManyReferencesFindTheFirstOfTheirNameAndRereadFieldsDropTheOldOne) {
     TestContent content;
-    content.Write("templates/probe.json", R"({"name": "P", "components": [{"type": "Probe", "fields": {"target": "Ghost"}}]})");
+    // Every kind of reference is read again: an object, a component and a list of calls.
+    content.Write("templates/probe.json", R"({"name": "P", "components": [{"type": "Probe", "fields": {"target": "Ghost",
+        "buddy": "Ghost", "onClick": [{"target": "Ghost", "component": "Probe", "operation": "Tick"}]}}]})");
     std::string objects = R"({"name": "Box", "active": false, "children": [{"name": "Twin"}]}, {"name": "Twin"})";
     for (int i = 0; i < 8; ++i)
-        objects += R"(, {"template": "probe", "name": "P)" + std::to_string(i) + R"(", "fields": {"Probe": {"target": "Twin"}}})";
+        objects += R"(, {"template": "probe", "name": "P)" + std::to_string(i) + R"(", "fields": {"Probe": {"target": "Twin",
+            "buddy": ".", "onClick": [{"target": ".", "component": "Probe", "operation": "Tick"}]}}})";
     content.Write("scenes/s.json", R"({"objects": [)" + objects + "]}");
     ComponentRegistry registry;
     RegisterProbe(registry);
@@ -226,6 +229,9 @@ TEST(SceneData, ManyReferencesFindTheFirstOfTheirNameAndRereadFieldsDropTheOldOn
         const Object* p = game.engine->FindAny("P" + std::to_string(i));
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->GetComponent<Probe>()->target.Get(), first) << i;
+        EXPECT_EQ(p->GetComponent<Probe>()->buddy.Get(), p->GetComponent<Probe>()) << i;
+        ASSERT_EQ(p->GetComponent<Probe>()->onClick.Length(), 1) << i;
+        EXPECT_EQ(p->GetComponent<Probe>()->onClick[0].target.Get(), p) << i;
     }
 }
 

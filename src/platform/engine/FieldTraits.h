@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include <glm/glm.hpp>
 
@@ -307,5 +308,19 @@ struct FieldTraits<Call> {
 
 template <class T>
 concept Followable = requires(const T& v) { FieldTraits<T>::Follow(v); };
+
+// Whether reading a value of the type may defer a resolution keyed by its field (the
+// references and calls above, alone or in arrays). A type whose Read defers must be
+// named here, or reading its field again would keep the old resolution.
+template <class T>
+struct MayDefer : std::false_type {};
+template <>
+struct MayDefer<ObjectRef> : std::true_type {};
+template <class C>
+struct MayDefer<Ref<C>> : std::true_type {};
+template <>
+struct MayDefer<Call> : std::true_type {};
+template <class E>
+struct MayDefer<Array<E>> : MayDefer<E> {};
 
 }  // namespace platform

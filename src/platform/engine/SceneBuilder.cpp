@@ -432,10 +432,10 @@ void SceneBuilder::ApplyFields(Object& o, const std::string& typeName, const Jso
             Error(at, "unknown field \"" + name + "\" of " + typeName);
             continue;
         }
-        const Json* v = Tuned(value, at);
+        const Json* v = value.is_object() ? Tuned(value, at) : &value;  // only an object can be a tuning reference
         if (!v) continue;
         if (v == &value) {
-            f->read(*comp, *v, ReadArgs{*this, at, nullptr});
+            f->read(*comp, *v, ReadArgs{*this, DataPath::Then(where, ".", name), nullptr});  // `at`, made in place
         } else {
             // A bad tuning value is the tuning file's fault: the message names that file and
             // the value's place in it, then the field that uses it.

@@ -68,7 +68,8 @@ public:
         f.typeName = FieldTraits<T>::Name();
         f.read = [member](Component& c, const Json& j, const ReadArgs& a) {
             T& field = static_cast<C&>(c).*member;
-            a.ctx.CancelDeferred(&field);
+            // (A field of a type that never defers has nothing to cancel.)
+            if constexpr (MayDefer<T>::value) a.ctx.CancelDeferred(&field);
             ReadArgs keyed{a.ctx, a.path, &field};
             if constexpr (Followable<T> || IsArray<T>::value) {
                 // References resolve into the field itself, so these read in place.
