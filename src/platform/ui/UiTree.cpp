@@ -54,20 +54,16 @@ void Visit(std::vector<UiNode>& nodes, size_t& used, Object& o, int parent, UiTr
     const size_t index = used++;
     if (index == nodes.size()) nodes.emplace_back();
     UiNode& n = nodes[index];
+    // Every field from its default, but the lists keep the room they had.
+    std::vector<Component*> controls = std::move(n.controls);
+    std::vector<std::pair<UiNode::Drawn, Component*>> drawn = std::move(n.drawn);
+    controls.clear();
+    drawn.clear();
+    n = UiNode{};
+    n.controls = std::move(controls);
+    n.drawn = std::move(drawn);
     n.object = &o;
     n.parent = parent;
-    n.end = 0;
-    n.rect = nullptr;
-    n.panel = nullptr;
-    n.list = nullptr;
-    n.button = nullptr;
-    n.toggle = nullptr;
-    n.dropdown = nullptr;
-    n.field = nullptr;
-    n.joystick = nullptr;
-    n.touch = nullptr;
-    n.controls.clear();
-    n.drawn.clear();
     for (auto& owned : o.Components()) {
         Component* comp = owned.get();
         const UiTree::Kinds& k = UiTree::KindsOf(comp, kinds);
