@@ -182,6 +182,17 @@ TEST(FirstFrame, TextsMadeOnWorkersAreTheTextsMadeInPlace) {
     }
 }
 
+// What the cover tests hide: the sprite "red" at the lower left of a 200 x 100 output, and
+// an outlined text beside it.
+void DrawUnderTheCover(Painter& p, const glm::mat3& toScreen) {
+    p.DrawSprite("red", {glm::vec2(0, 50), glm::vec2(50, 50), glm::vec2(50, 0), glm::vec2(0, 0)}, Color{1, 1, 1, 1});
+    Painter::TextStyle style;
+    style.fontSize = 30;
+    style.outlineWidth = 2;
+    style.color = Color{1, 1, 1, 1};
+    p.DrawText("Hidden", style, toScreen, {60, 0}, {200, 100});
+}
+
 // A loading screen covers the menu it waits for: what it hides is not drawn, and its
 // pictures and texts are not made into textures until a frame shows them.
 TEST(FirstFrame, WhatAnOpaqueCoverHidesIsMadeOnlyWhenShown) {
@@ -196,12 +207,7 @@ TEST(FirstFrame, WhatAnOpaqueCoverHidesIsMadeOnlyWhenShown) {
     const glm::mat3 toScreen(1, 0, 0, 0, -1, 0, 0, static_cast<float>(size.y), 1);
     auto frame = [&](Painter& p, bool cover) {
         p.Begin(size, Color{0, 0, 0, 1});
-        p.DrawSprite("red", {glm::vec2(0, 50), glm::vec2(50, 50), glm::vec2(50, 0), glm::vec2(0, 0)}, Color{1, 1, 1, 1});
-        Painter::TextStyle style;
-        style.fontSize = 30;
-        style.outlineWidth = 2;
-        style.color = Color{1, 1, 1, 1};
-        p.DrawText("Hidden", style, toScreen, {60, 0}, {200, 100});
+        DrawUnderTheCover(p, toScreen);
         if (cover) {
             const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
             p.DrawMesh("", {{{0, 0}, {0, 0}}, {{w, 0}, {1, 0}}, {{0, h}, {0, 1}}, {{w, h}, {1, 1}}}, {0, 1, 2, 1, 2, 3},
@@ -262,12 +268,7 @@ TEST(FirstFrame, APictureCoverIsMadeAtOnceAndHidesOnlyWhenOpaque) {
         {
             Painter p(r, sprites, fonts);
             p.Begin(size, Color{0, 0, 0, 1});
-            p.DrawSprite("red", {glm::vec2(0, 50), glm::vec2(50, 50), glm::vec2(50, 0), glm::vec2(0, 0)}, Color{1, 1, 1, 1});
-            Painter::TextStyle style;
-            style.fontSize = 30;
-            style.outlineWidth = 2;
-            style.color = Color{1, 1, 1, 1};
-            p.DrawText("Hidden", style, toScreen, {60, 0}, {200, 100});
+            DrawUnderTheCover(p, toScreen);
             if (c.mesh)
                 p.DrawMesh(c.cover, {{{0, 0}, {0, 0}}, {{w, 0}, {1, 0}}, {{0, h}, {0, 1}}, {{w, h}, {1, 1}}}, {0, 1, 2, 1, 2, 3},
                            Color{1, 1, 1, 1});
