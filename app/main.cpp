@@ -120,12 +120,14 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
     }
     ahead.files = platform::SceneFilesLoadedFirst(head, 1);
     platform::ComponentRegistry registry;
-    RegisterGameComponents(registry);
     std::unique_ptr<platform::Prefs> prefs;
     std::string aside;
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
     else prefs = OpenProfile(profile, &aside);
     platform::Headless game(registry, content, std::move(prefs), seed, std::move(ahead));
+    // Only a scene's building looks at the component types: they are described once the
+    // game has set its readers going, which then have that much longer before the first load.
+    RegisterGameComponents(registry);
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
     game.input.UseTouchSetting(profile::kTouchControls);
     if (!aside.empty()) game.notices->ShowDamaged(profile, aside);

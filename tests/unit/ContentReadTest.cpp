@@ -167,12 +167,19 @@ TEST(SceneReadAhead, TemplatesAskedForBeforeTheWorkerGetsThereAreReadAsWithout) 
         content.Write("templates/t" + std::to_string(i) + ".json", R"({"name": "T)" + std::to_string(i) + R"(", "n": )" +
                                                                       std::to_string(i) + "}");
     content.Write("templates/t7.json", R"({"name": )");
+    // Named by the first scene, some in turn naming others, one another in a ring, and
+    // names that are no template: read first, each once, and the rest after.
+    content.Write("templates/t20.json", R"({"name": "T20", "children": [{"template": "t21"}, {"template": "nowhere"}]})");
+    content.Write("templates/t21.json", R"({"name": "T21", "children": [{"template" : "t20"}, {"template": "t7"}]})");
+    content.Write("scenes/first.json", R"({"objects": [{"template": "t20"}, {"template":"t140"}, {"template": 5},
+        {"template": "../x"}, {"template": "t7"}, {"template" )");
     Content reference(content.Root());
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         Content ahead(content.Root());
-        ahead.ReadTemplatesAhead();
+        if (round < 3) ahead.ReadTemplatesAhead();
+        else ahead.ReadTemplatesAhead({"scenes/first.json", "scenes/missing.json"});
         for (int k = 0; k < 150; ++k) {
-            const std::string name = "t" + std::to_string(round == 1 ? 149 - k : k);
+            const std::string name = "t" + std::to_string(round % 2 == 1 ? 149 - k : k);
             std::string error, expected;
             const Json* got = ahead.Template(name, error);
             const Json* want = reference.Template(name, expected);

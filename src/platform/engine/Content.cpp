@@ -23,6 +23,7 @@ struct Content::Ahead {
         std::promise<std::optional<Json>> promise;
         std::future<std::optional<Json>> result;
         std::atomic<bool> taken{false};  // read by the asker itself: the worker leaves it
+        bool started = false;  // by the worker (its own)
     };
     std::map<std::string, Read> reads;  // fixed before the worker starts; each result taken once
     std::thread worker;
@@ -63,7 +64,42 @@ std::string Content::Stamp(const std::string& relative) const {
     return ec ? std::string() : std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
 }
 
-void Content::ReadTemplatesAhead() {
+namespace {
+
+// The names a content text gives as "template": "NAME", in order; only a reading order
+// hangs on this, so a text that is not JSON gives what it gives.
+void TemplatesNamedInText(std::string_view text, std::vector<std::string>& names) {
+    constexpr std::string_view key = "\"template\"";
+    auto blank = [&](size_t& i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
+    };
+    for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        size_t i = at + key.size();
+        blank(i);
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        blank(i);
+        if (i >= text.size() || text[i] != '"') continue;
+        const size_t end = text.find('"', ++i);
+        if (end == std::string_view::npos) return;
+        names.emplace_back(text.substr(i, end - i));
+    }
+}
+
+// The same, for a template already read.
+void TemplatesNamedIn(const Json& j, std::vector<std::string>& names) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() == "template" && it->is_string()) names.push_back(it->get<std::string>());
+            else TemplatesNamedIn(*it, names);
+    } else if (j.is_array()) {
+        for (const Json& e : j) TemplatesNamedIn(e, names);
+    }
+}
+
+}  // namespace
+
+void Content::ReadTemplatesAhead(const std::vector<std::string>& firstFiles) {
     if (ahead_) return;
     auto ahead = std::make_unique<Ahead>();
     for (auto& name : TemplateNames()) {
@@ -74,15 +110,37 @@ void Content::ReadTemplatesAhead() {
     }
     try {
         // The worker reads files and fills its own promises; it touches nothing else here.
-        ahead->worker = std::thread(AwayFromStarter([this, reads = &ahead->reads] {
-            for (auto& [name, r] : *reads) {
+        ahead->worker = std::thread(AwayFromStarter([this, reads = &ahead->reads, firstFiles] {
+            // Reads one not yet taken, and gives the templates it names.
+            auto readOne = [this](const std::string& name, Ahead::Read& r) {
+                std::vector<std::string> inner;
+                r.started = true;
                 if (r.taken) {
                     r.promise.set_value(std::nullopt);
-                    continue;
+                    return inner;
                 }
                 std::string error;
-                r.promise.set_value(ReadFile("templates/" + name + ".json", error));
+                std::optional<Json> j = ReadFile("templates/" + name + ".json", error);
+                if (j) TemplatesNamedIn(*j, inner);
+                r.promise.set_value(std::move(j));
+                return inner;
+            };
+            // Those the first files name, depth first: a template's own come right after it.
+            std::vector<std::string> wanted;  // a stack: the next one last
+            for (const std::string& file : firstFiles) {
+                std::string error;
+                if (auto text = ReadText(file, error)) TemplatesNamedInText(*text, wanted);
             }
+            std::reverse(wanted.begin(), wanted.end());
+            while (!wanted.empty()) {
+                auto it = reads->find(wanted.back());
+                wanted.pop_back();
+                if (it == reads->end() || it->second.started) continue;
+                std::vector<std::string> inner = readOne(it->first, it->second);
+                wanted.insert(wanted.end(), inner.rbegin(), inner.rend());
+            }
+            for (auto& [name, r] : *reads)
+                if (!r.started) readOne(name, r);
         }));
     } catch (const std::system_error&) {
         return;  // no worker to be had: each template is read when first asked for

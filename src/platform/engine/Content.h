@@ -44,7 +44,9 @@ public:
     // Starts reading every template on a worker, so that Template() finds each one read
     // instead of reading it then. A template whose file changes before it is first asked
     // for is read afresh, and one that cannot be read is reported then, as without this.
-    void ReadTemplatesAhead();
+    // The templates these files ("scenes/arena3.json") name, and those named in them in
+    // turn, are read first, in the order they are named: the first load wants them soon.
+    void ReadTemplatesAhead(const std::vector<std::string>& firstFiles = {});
     // Starts reading these JSON files, and every one under these folders, on a worker in
     // this order, so that ReadFile finds a file read instead of reading it then. A file
     // asked for before the worker got to it, or changed since it was read, is read then as

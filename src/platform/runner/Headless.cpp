@@ -44,14 +44,17 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     // and plays (tuning tables, ground tiles, animators, clips).
     std::vector<std::string> files = std::move(ahead.files);
     // A scene's own pictures are in the sprite file of its name, by the content's habit.
-    std::vector<std::string> spritesFirst;
+    std::vector<std::string> scenesFirst, spritesFirst;
     for (const std::string& f : files)
-        if (f.rfind("scenes/", 0) == 0) spritesFirst.push_back("sprites/" + f.substr(7));
+        if (f.rfind("scenes/", 0) == 0) {
+            scenesFirst.push_back(f);
+            spritesFirst.push_back("sprites/" + f.substr(7));
+        }
     for (const char* folder : {"tuning", "tiles", "animators", "clips"}) files.push_back(folder);
     content.ReadFilesAhead(std::move(files));
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
-    content.ReadTemplatesAhead();
+    content.ReadTemplatesAhead(scenesFirst);
     engine->ReadScenesAhead(content.ReadAheadScenes());
     system = std::make_unique<FixedSystem>(*engine);
     engine->Provide<SystemServices>(system.get());
