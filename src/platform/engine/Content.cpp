@@ -13,6 +13,8 @@
 #include <atomic>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -57,11 +59,15 @@ Content::Content(std::vector<std::string> roots) : roots_(std::move(roots)) {
 Content::~Content() = default;
 
 std::string Content::Stamp(const std::string& relative) const {
-    std::error_code ec;
-    const fs::path file = fs::path(Find(relative)) / relative;
-    const auto when = fs::last_write_time(file, ec);
-    const auto size = ec ? 0 : fs::file_size(file, ec);
-    return ec ? std::string() : std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
+    // One look per folder: a load takes a stamp of every file it reads, twice for one read
+    // ahead, and each look is a call into the system.
+    for (auto& root : roots_) {
+        struct stat st;
+        if (::stat((fs::path(root) / relative).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
+               std::to_string(st.st_size);
+    }
+    return {};
 }
 
 namespace {
