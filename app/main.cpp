@@ -106,6 +106,7 @@ private:
 
 int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
               const std::string& screenshots) {
+    platform::GrowHeapInLargeSteps();  // before the first worker starts
     // The sound recipes are read from the first moment, beside the rest of the start-up,
     // and so is the first scene the script loads, looked for in what is there of it.
     platform::Headless::Ahead ahead;

@@ -30,4 +30,10 @@ void ShareHeaps() {
 #endif
 }
 
+void GrowHeapInLargeSteps() {
+#if defined(__GLIBC__)
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
+}
+
 }  // namespace platform

@@ -15,5 +15,10 @@ void KeepHeapCompact();
 // first frame: with a single heap from the start, start-up's threads (the window's,
 // the content's, the pictures') waited on each other for it.
 void ShareHeaps();
+// From now on the main heap grows, and shrinks, a megabyte at a time rather than by what
+// each allocation lacks. Every step is a call that takes the address space's lock, and
+// while start-up's workers fault in pages of their own heaps the main thread waited for
+// it at each one.
+void GrowHeapInLargeSteps();
 
 }  // namespace platform
