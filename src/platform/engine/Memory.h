@@ -15,10 +15,12 @@ void KeepHeapCompact();
 // first frame: with a single heap from the start, start-up's threads (the window's,
 // the content's, the pictures') waited on each other for it.
 void ShareHeaps();
-// From now on the main heap grows, and shrinks, a megabyte at a time rather than by what
-// each allocation lacks. Every step is a call that takes the address space's lock, and
-// while start-up's workers fault in pages of their own heaps the main thread waited for
-// it at each one.
+// From now on the main heap grows a megabyte beyond what an allocation lacks and keeps a
+// megabyte when it shrinks, and a thread's new heap starts a megabyte deep, instead of
+// growing by what each allocation lacks. Every growth is a call that takes the address
+// space's lock, and while start-up's workers filled their heaps the main thread waited
+// for it at each one. (glibc then also keeps its threshold for mapping large blocks
+// apart where it is, as after KeepHeapCompact.) Pages are taken only when touched.
 void GrowHeapInLargeSteps();
 
 }  // namespace platform
