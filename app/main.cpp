@@ -104,13 +104,24 @@ private:
     char one_ = 0;
 };
 
+// Describes every component type on a worker (here, when none is to be had).
+std::future<void> DescribeComponentsAside(platform::ComponentRegistry& registry) {
+    try {
+        return std::async(std::launch::async, platform::AwayFromStarter([&registry] { RegisterGameComponents(registry); }));
+    } catch (const std::system_error&) {
+        RegisterGameComponents(registry);
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    }
+}
+
 int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
               const std::string& screenshots) {
     platform::GrowHeapInLargeSteps();  // before the first worker starts
-    // The sound recipes are read from the first moment, beside the rest of the start-up,
-    // and so is the first scene the script loads, looked for in what is there of it.
+    // The first scene the script loads is read first, on a worker, while the rest starts;
+    // it is looked for in what is there of the script.
     platform::Headless::Ahead ahead;
-    ahead.sounds = platform::Headless::ReadSoundsAhead(content);
     std::string head;
     if (script == "-") {
         head = TakeWaitingInput();
@@ -120,15 +131,16 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
         head.resize(static_cast<size_t>(peek.gcount()));
     }
     ahead.files = platform::SceneFilesLoadedFirst(head, 1);
+    // Only a scene's building looks at the component types, so they are described on a
+    // worker while the game is set up beside them, and waited for before the script runs.
     platform::ComponentRegistry registry;
+    std::future<void> described = DescribeComponentsAside(registry);
     std::unique_ptr<platform::Prefs> prefs;
     std::string aside;
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
     else prefs = OpenProfile(profile, &aside);
     platform::Headless game(registry, content, std::move(prefs), seed, std::move(ahead));
-    // Only a scene's building looks at the component types: they are described once the
-    // game has set its readers going, which then have that much longer before the first load.
-    RegisterGameComponents(registry);
+    described.get();
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
     game.input.UseTouchSetting(profile::kTouchControls);
     if (!aside.empty()) game.notices->ShowDamaged(profile, aside);
@@ -206,7 +218,8 @@ struct Game {
 std::unique_ptr<Game> Build(const std::vector<std::string>& content, const std::string& scene, std::string profilePath,
                             std::unique_ptr<platform::Prefs> prefs, std::string aside, bool offline) {
     auto g = std::make_unique<Game>();
-    RegisterGameComponents(g->registry);
+    // Described beside the rest of the building, until the first scene is built.
+    std::future<void> described = DescribeComponentsAside(g->registry);
     auto& data = g->data.emplace(content);
     g->profilePath = std::move(profilePath);
     g->aside = std::move(aside);
@@ -256,6 +269,7 @@ std::unique_ptr<Game> Build(const std::vector<std::string>& content, const std::
     engine.AddSystem(&notices);
     if (!g->aside.empty()) notices.ShowDamaged(g->profilePath, g->aside);
     std::string first = scene.empty() ? data.Settings().value("firstScene", std::string("placeholder")) : scene;
+    described.get();
     engine.LoadSceneNow(first);
     if (engine.SceneName() != first) {
         std::cerr << "cannot start: the scene \"" << first << "\" does not exist\n";

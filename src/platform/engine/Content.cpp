@@ -21,7 +21,7 @@ namespace platform {
 
 struct Content::Ahead {
     struct Read {
-        std::string stamp;
+        std::string stamp;  // by the worker, before its read
         std::promise<std::optional<Json>> promise;
         std::future<std::optional<Json>> result;
         std::atomic<bool> taken{false};  // read by the asker itself: the worker leaves it
@@ -111,7 +111,6 @@ void Content::ReadTemplatesAhead(const std::vector<std::string>& firstFiles) {
     for (auto& name : TemplateNames()) {
         if (templates_.count(name)) continue;
         Ahead::Read& r = ahead->reads[name];
-        r.stamp = Stamp("templates/" + name + ".json");
         r.result = r.promise.get_future();
     }
     try {
@@ -125,8 +124,11 @@ void Content::ReadTemplatesAhead(const std::vector<std::string>& firstFiles) {
                     r.promise.set_value(std::nullopt);
                     return inner;
                 }
+                // Stamped here, before the read, as the asker looks only once the result is set.
+                const std::string relative = "templates/" + name + ".json";
+                r.stamp = Stamp(relative);
                 std::string error;
-                std::optional<Json> j = ReadFile("templates/" + name + ".json", error);
+                std::optional<Json> j = ReadFile(relative, error);
                 if (j) TemplatesNamedIn(*j, inner);
                 r.promise.set_value(std::move(j));
                 return inner;

@@ -37,9 +37,6 @@ Headless::Sounds Headless::ReadSoundsAhead(std::vector<std::string> contentRoots
 Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
                    uint32_t seed, Ahead ahead)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
-    // The sound system takes the recipes, and reports their problems, in its place below.
-    Sounds sounds = std::move(ahead.sounds);
-    if (!sounds.recipes.valid()) sounds = ReadSoundsAhead(content.Roots());
     // The files the script wants first, then the small files a fight asks for as it builds
     // and plays (tuning tables, ground tiles, animators, clips).
     std::vector<std::string> files = std::move(ahead.files);
@@ -52,6 +49,9 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
         }
     for (const char* folder : {"tuning", "tiles", "animators", "clips"}) files.push_back(folder);
     content.ReadFilesAhead(std::move(files));
+    // The sound system takes the recipes, and reports their problems, in its place below.
+    Sounds sounds = std::move(ahead.sounds);
+    if (!sounds.recipes.valid()) sounds = ReadSoundsAhead(content.Roots());
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
     content.ReadTemplatesAhead(scenesFirst);
