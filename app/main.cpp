@@ -104,24 +104,11 @@ private:
     char one_ = 0;
 };
 
-// Describes every component type on a worker (here, when none is to be had).
-std::future<void> DescribeComponentsAside(platform::ComponentRegistry& registry) {
-    try {
-        return std::async(std::launch::async, platform::AwayFromStarter([&registry] { RegisterGameComponents(registry); }));
-    } catch (const std::system_error&) {
-        RegisterGameComponents(registry);
-        std::promise<void> done;
-        done.set_value();
-        return done.get_future();
-    }
-}
-
 int RunScript(const std::string& script, const std::vector<std::string>& content, uint32_t seed, const std::string& profile,
               const std::string& screenshots) {
     platform::GrowHeapInLargeSteps();  // before the first worker starts
     // The first scene the script loads is read first, on a worker, while the rest starts;
     // it is looked for in what is there of the script.
-    platform::Headless::Ahead ahead;
     std::string head;
     if (script == "-") {
         head = TakeWaitingInput();
@@ -130,16 +117,16 @@ int RunScript(const std::string& script, const std::vector<std::string>& content
         peek.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(peek.gcount()));
     }
-    ahead.files = platform::SceneFilesLoadedFirst(head, 1);
+    std::vector<std::string> filesFirst = platform::SceneFilesLoadedFirst(head, 1);
     // Only a scene's building looks at the component types, so they are described on a
     // worker while the game is set up beside them, and waited for before the script runs.
     platform::ComponentRegistry registry;
-    std::future<void> described = DescribeComponentsAside(registry);
+    std::future<void> described = platform::RunAside([&registry] { RegisterGameComponents(registry); });
     std::unique_ptr<platform::Prefs> prefs;
     std::string aside;
     if (profile.empty()) prefs = std::make_unique<platform::MemoryPrefs>();
     else prefs = OpenProfile(profile, &aside);
-    platform::Headless game(registry, content, std::move(prefs), seed, std::move(ahead));
+    platform::Headless game(registry, content, std::move(prefs), seed, std::move(filesFirst));
     described.get();
     game.input.UseProfile(*game.prefs, profile::kBindKeys, profile::kBindPad);
     game.input.UseTouchSetting(profile::kTouchControls);
@@ -219,7 +206,7 @@ std::unique_ptr<Game> Build(const std::vector<std::string>& content, const std::
                             std::unique_ptr<platform::Prefs> prefs, std::string aside, bool offline) {
     auto g = std::make_unique<Game>();
     // Described beside the rest of the building, until the first scene is built.
-    std::future<void> described = DescribeComponentsAside(g->registry);
+    std::future<void> described = platform::RunAside([&registry = g->registry] { RegisterGameComponents(registry); });
     auto& data = g->data.emplace(content);
     g->profilePath = std::move(profilePath);
     g->aside = std::move(aside);

@@ -175,9 +175,7 @@ TEST(SoundProblemsReadAhead, AreShownBeforeAnythingAScriptShows) {
         std::string shown;
         size_t faults = 0;
         {
-            Headless::Ahead ahead;
-            ahead.sounds = Headless::ReadSoundsAhead({other.Root()});
-            Headless h(r, std::vector<std::string>{other.Root()}, std::make_unique<MemoryPrefs>(), 1, std::move(ahead));
+            Headless h(r, std::vector<std::string>{other.Root()}, std::make_unique<MemoryPrefs>(), 1);
             Runner runner(*h.engine, std::cerr, std::cerr);  // one stream, so the order shows
             runner.SetQuietPrefs(true);
             runner.RunText(c.script);

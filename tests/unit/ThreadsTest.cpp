@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -60,4 +61,11 @@ TEST(Threads, WithOneProcessorOrNoneKnownTheThreadStaysAsItWas) {
             EXPECT_EQ(CurrentProcessor(), here);
         }
     }).join();
+}
+
+// A body run aside gives its result, or its exception, through the future.
+TEST(Threads, ARunAsideGivesWhatItsBodyGivesOrThrows) {
+    EXPECT_EQ(RunAside([] { return std::string("read"); }).get(), "read");
+    auto failed = RunAside([]() -> int { throw std::runtime_error("broken"); });
+    EXPECT_THROW(failed.get(), std::runtime_error);
 }

@@ -309,15 +309,11 @@ struct FieldTraits<Call> {
 template <class T>
 concept Followable = requires(const T& v) { FieldTraits<T>::Follow(v); };
 
-// Whether reading a value of the type may defer a resolution keyed by its field (the
-// references and calls above, alone or in arrays). A type whose Read defers must be
-// named here, or reading its field again would keep the old resolution.
+// Whether reading a value of the type may defer a resolution keyed by its field: every
+// reference (what can be followed resolves once the scene is built) and a call (its
+// target), alone or in arrays. Reading such a field again drops the old resolution.
 template <class T>
-struct MayDefer : std::false_type {};
-template <>
-struct MayDefer<ObjectRef> : std::true_type {};
-template <class C>
-struct MayDefer<Ref<C>> : std::true_type {};
+struct MayDefer : std::bool_constant<Followable<T>> {};
 template <>
 struct MayDefer<Call> : std::true_type {};
 template <class E>

@@ -3,14 +3,22 @@
 
 #include <chrono>
 #include <future>
-#include <system_error>
 
 namespace platform {
 
 Headless::Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> p, uint32_t seed)
     : Headless(registry, std::vector<std::string>{contentRoot}, std::move(p), seed) {}
 
-Headless::Sounds Headless::ReadSoundsAhead(std::vector<std::string> contentRoots) {
+namespace {
+
+struct Sounds {
+    std::future<std::set<std::string>> names;  // known long before the recipes are read
+    std::future<SoundBank::Recipes> recipes;
+};
+
+// Starts reading the sounds file of these folders on a worker; reading files is all it
+// does. Its names come first, from a quick check of the file.
+Sounds ReadSoundsAhead(std::vector<std::string> contentRoots) {
     auto names = std::make_shared<std::promise<std::set<std::string>>>();
     Sounds sounds;
     sounds.names = names->get_future();
@@ -23,23 +31,18 @@ Headless::Sounds Headless::ReadSoundsAhead(std::vector<std::string> contentRoots
         }
         return SoundBank::ReadRecipes(files);
     };
-    try {
-        sounds.recipes = std::async(std::launch::async, AwayFromStarter(read));
-    } catch (const std::system_error&) {
-        // No worker to be had: read here.
-        std::promise<SoundBank::Recipes> now;
-        now.set_value(read());
-        sounds.recipes = now.get_future();
-    }
+    sounds.recipes = RunAside(std::move(read));
     return sounds;
 }
 
+}  // namespace
+
 Headless::Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> p,
-                   uint32_t seed, Ahead ahead)
+                   uint32_t seed, std::vector<std::string> filesFirst)
     : content(std::move(contentRoots)), prefs(std::move(p)) {
     // The files the script wants first, then the small files a fight asks for as it builds
     // and plays (tuning tables, ground tiles, animators, clips).
-    std::vector<std::string> files = std::move(ahead.files);
+    std::vector<std::string> files = std::move(filesFirst);
     // A scene's own pictures are in the sprite file of its name, by the content's habit.
     std::vector<std::string> scenesFirst, spritesFirst;
     for (const std::string& f : files)
@@ -50,8 +53,7 @@ Headless::Headless(ComponentRegistry& registry, std::vector<std::string> content
     for (const char* folder : {"tuning", "tiles", "animators", "clips"}) files.push_back(folder);
     content.ReadFilesAhead(std::move(files));
     // The sound system takes the recipes, and reports their problems, in its place below.
-    Sounds sounds = std::move(ahead.sounds);
-    if (!sounds.recipes.valid()) sounds = ReadSoundsAhead(content.Roots());
+    Sounds sounds = ReadSoundsAhead(content.Roots());
     engine = std::make_unique<Engine>(registry, content, *prefs, seed);
     // Scenes every fight returns to, and the templates, are read on workers beside the rest of the start-up.
     content.ReadTemplatesAhead(scenesFirst);

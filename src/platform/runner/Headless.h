@@ -24,24 +24,11 @@ namespace platform {
 // device, scripted input and the engine, wired together.
 struct Headless {
     Headless(ComponentRegistry& registry, const std::string& contentRoot, std::unique_ptr<Prefs> prefs, uint32_t seed);
-    // Several content folders read as one, the game's first.
-    // What a run starts reading before the game is made: the sound recipes (ReadSoundsAhead;
-    // else they are read on a worker while the rest starts), and content files its script
-    // asks for first ("scenes/arena3.json"), read on a worker before the rest.
-    struct Sounds {
-        std::future<std::set<std::string>> names;  // known long before the recipes are read
-        std::future<SoundBank::Recipes> recipes;
-    };
-    struct Ahead {
-        Sounds sounds;
-        std::vector<std::string> files;
-    };
+    // Several content folders read as one, the game's first. The content files a script
+    // asks for first ("scenes/arena3.json") are read on a worker before the rest.
     Headless(ComponentRegistry& registry, std::vector<std::string> contentRoots, std::unique_ptr<Prefs> prefs,
-             uint32_t seed, Ahead ahead = {});
+             uint32_t seed, std::vector<std::string> filesFirst = {});
     ~Headless();
-    // Starts reading the sounds file of these folders on a worker; reading files is all it
-    // does. Its names come first, from a quick check of the file.
-    static Sounds ReadSoundsAhead(std::vector<std::string> contentRoots);
 
     Content content;
     std::unique_ptr<Prefs> prefs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -20,6 +22,20 @@ auto AwayFromStarter(Body body) {
         LeaveProcessor(from);
         return body();
     };
+}
+
+// Runs the body on a thread of its own that first leaves its starter's processor, or here
+// and now where no thread can be had; either way the future holds what it gives or throws.
+template <class Body>
+auto RunAside(Body body) -> std::future<decltype(body())> {
+    try {
+        return std::async(std::launch::async, AwayFromStarter(body));
+    } catch (const std::system_error&) {
+        std::packaged_task<decltype(body())()> here(std::move(body));
+        auto result = here.get_future();
+        here();
+        return result;
+    }
 }
 
 }  // namespace platform
